@@ -413,18 +413,34 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> Inverse_
     {"geu", "ltu"}, {"ltu", "geu"}, {"gtu", "leu"}, {"leu", "gtu"},
 }};
 
-// A relative branch of the loaded line: its condition (empty for none) and
-// its label; false for any other line, and for a branch through a register,
-// to a local label ("1f") or to an address ("$ - 2").
-bool Read_Relative_Branch(std::string& condition, std::string& label)
+// The text without the blanks and control characters at its ends.
+std::string_view Trimmed_Branch_Text(std::string_view text)
 {
-    if (Lower_Ascii(Read_Asm_Field()) != "bra")
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A relative branch in the line: its condition (empty for none) and its
+// label; false for any other line, and for a branch through a register, to
+// a local label ("1f") or to an address ("$ - 2").
+bool Read_Relative_Branch(std::string_view line, std::string& condition, std::string& label)
+{
+    TAsmCursor cursor{line};
+    if (!Equals_Lowered(cursor.Field(), "bra"))
         return false;
-    const std::string rest = Read_Asm_Rest();
+    std::string_view rest;
+    if (cursor.Skip_Blanks() != '\0')
+        rest = line.substr(cursor.Column);
     const size_t comma = rest.find(',');
-    condition = comma == std::string::npos ? std::string() : Lower_Ascii(Trim_Text(rest.substr(0, comma)));
-    label = Trim_Text(comma == std::string::npos ? rest : rest.substr(comma + 1));
-    if (label.empty() || Is_Work_Register(Lower_Ascii(label)) || label.find_first_of(" \t$+-();") != std::string::npos)
+    condition = comma == std::string_view::npos ? std::string()
+                                                : Lower_Ascii(Trimmed_Branch_Text(rest.substr(0, comma)));
+    label.assign(Trimmed_Branch_Text(comma == std::string_view::npos ? rest : rest.substr(comma + 1)));
+    // A working register has two or three characters.
+    if (label.empty() || (label.size() <= 3 && Is_Work_Register(Lower_Ascii(label))) ||
+        label.find_first_of(" \t$+-();") != std::string::npos)
         return false;
     return label[0] < '0' || label[0] > '9';
 }
@@ -528,10 +544,8 @@ bool Lengthen_Sweep(TLineList* work)
         std::string label;
         int64_t offset = 0;
         bool branch = false;
-        if (bra) {
-            Load_Asm_Line(line);
-            branch = Read_Relative_Branch(condition, label);
-        }
+        if (bra)
+            branch = Read_Relative_Branch(line, condition, label);
         // A branch to a label is no branch through a register.
         const bool registerBranch = bra && !branch && !userText && Is_Computed_Branch(line);
         // A table entry that branches to its stub is near by its making.
