@@ -75,12 +75,33 @@ struct TTextHash {
 };
 struct TSpellings {
     std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
+    // A few short words ("mov", "w", "w0") make most of the identifiers:
+    // each slot, chosen by an identifier's size and its first and last
+    // characters, holds the last identifier answered there (a view of its
+    // key in Known, whose entries stay where they are) and its spelling, so
+    // that a repeated word is found with one comparison and no hashing.
+    struct TRecent {
+        std::string_view Identifier;
+        const std::string* Spelling = nullptr;
+    };
+    std::array<TRecent, 1024> Recent{};
+
+    static size_t Slot_Of(std::string_view identifier)
+    {
+        const auto first = static_cast<unsigned char>(identifier.front());
+        const auto last = static_cast<unsigned char>(identifier.back());
+        return (identifier.size() * 97 + first * 31 + last) & 1023;
+    }
 
     const std::string& Of(std::string_view identifier)
     {
+        TRecent& recent = Recent[Slot_Of(identifier)];
+        if (recent.Spelling != nullptr && recent.Identifier == identifier)
+            return *recent.Spelling;
         auto found = Known.find(identifier);
         if (found == Known.end())
             found = Known.emplace(std::string(identifier), Lookup_Spelling(std::string(identifier))).first;
+        recent = {found->first, &found->second};
         return found->second;
     }
 };
