@@ -58,7 +58,8 @@ constexpr uint8_t Row_Mnemonic_Code(std::string_view mnemonic)
     return 0;
 }
 
-// What the rows' operand tests ask of an operand, read once for each line.
+// What the rows' operand tests ask of an operand, read once for each line
+// (every class is below 16).
 enum : uint8_t { ocEmpty = 1, ocRegister = 2, ocLiteral = 4, ocIndirect = 8 };
 
 uint8_t Operand_Class(std::string_view operand)
@@ -84,8 +85,13 @@ struct TPeepholeLine {
     bool Lowered = false;
     // Whether a pattern row may begin with the line's mnemonic.
     bool BeginsRow = false;
+    // What the rows' line tests give for the line (a TRowTests).
+    uint32_t RowPasses = 0;
+    uint32_t RowNoOperand = 0;
     // The line itself was moved into the pass's work list.
     bool Moved = false;
+    // An instruction that skips the next (a skip) or runs it again (a repeat).
+    bool SkipsNext = false;
     char AfterLabel = '\0';
     char First = '\0';
     TWalkKind Walk = TWalkKind::Other;
@@ -103,6 +109,13 @@ struct TPeepholeLine {
     // inside the line by the way they were taken.
     std::string_view Place(size_t at) const { return {Data + Places[at], Places[at + 1]}; }
 };
+
+// Whether a line of the kind is an instruction, as Follows_Skip tells them:
+// no label, comment, empty line or directive.
+bool Is_Instruction(TWalkKind kind)
+{
+    return kind != TWalkKind::Passed && kind != TWalkKind::End && kind != TWalkKind::OtherDirective;
+}
 
 TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
 {
@@ -174,6 +187,7 @@ bool Visit(size_t line, bool inCall)
 }
 
 bool Begins_A_Row(uint8_t code);
+void Read_Row_Tests(TPeepholeLine& line);
 
 void Read_Peephole_Lines()
 {
@@ -217,11 +231,27 @@ void Read_Peephole_Lines()
         }
         line.ThirdOperand = fields.ThirdOperand;
         line.Walk = Walk_Kind(line, fields);
+        line.SkipsNext = line.Walk == TWalkKind::Skip ||
+                         (Is_Instruction(line.Walk) && fields.Mnemonic.starts_with("repeat"));
         line.Code = Row_Mnemonic_Code(fields.Mnemonic);
         line.SClass = Operand_Class(fields.S);
         line.DClass = Operand_Class(fields.D);
         line.BeginsRow = Begins_A_Row(line.Code);
+        Read_Row_Tests(line);
     }
+}
+
+// Whether the last instruction taken into the work list is a skip or a
+// repeat, as Follows_Skip would find it there: the pass knows it from the
+// lines it read and the lines its rows write, with no walk back over the
+// work list.
+bool Peephole_After_Skip = false;
+
+// A line taken into the work list: an instruction line gives the answer.
+void Note_Taken(const TPeepholeLine& line)
+{
+    if (Is_Instruction(line.Walk))
+        Peephole_After_Skip = line.SkipsNext;
 }
 
 // Takes line `index` of AsmLines into the work list: the line itself when
@@ -232,6 +262,7 @@ void Read_Peephole_Lines()
 void Take_Line(size_t index, TLineList& work, bool asWritten)
 {
     TPeepholeLine& line = Peephole_Lines[index];
+    Note_Taken(line);
     if (line.Lowered) {
         if (asWritten)
             work.push_back(Lower_Asm_Code(AsmLines[index]));
@@ -351,25 +382,91 @@ constexpr bool Rows_Name_Coded_Mnemonics()
 static_assert(Rows_Name_Coded_Mnemonics(), "a pattern row names a mnemonic without a code");
 
 // Whether the line's mnemonic is one that a row's line names.
-bool Code_Matches(uint8_t code, const std::array<uint8_t, 2>& codes)
+constexpr bool Code_Matches(uint8_t code, const std::array<uint8_t, 2>& codes)
 {
     return code != 0 && (code == codes[0] || code == codes[1]);
 }
 
-// The operand test on the Operand_Class of an operand.
-bool Operand_Passes(uint8_t operand, TOperandTest test)
+// What an operand test gives on the Operand_Class of an operand: it passes,
+// it fails, or it reads the first character of an operand that is missing.
+enum class TTestResult : uint8_t { Fails, Passes, NoOperand };
+
+constexpr TTestResult Operand_Result(uint8_t operand, TOperandTest test)
 {
     // The test of an operand's first character needs an operand.
     if (test != otAny && test != otRegister && (operand & ocEmpty) != 0)
-        throw std::runtime_error("operand missing");
+        return TTestResult::NoOperand;
+    bool passes = false;
     switch (test) {
-    case otAny: return true;
-    case otRegister: return (operand & ocRegister) != 0;
-    case otNotLiteral: return (operand & ocLiteral) == 0;
-    case otPlainMemory: return (operand & (ocIndirect | ocLiteral | ocRegister)) == 0;
-    case otNotIndirectNorRegister: return (operand & (ocIndirect | ocRegister)) == 0;
+    case otAny: passes = true; break;
+    case otRegister: passes = (operand & ocRegister) != 0; break;
+    case otNotLiteral: passes = (operand & ocLiteral) == 0; break;
+    case otPlainMemory: passes = (operand & (ocIndirect | ocLiteral | ocRegister)) == 0; break;
+    case otNotIndirectNorRegister: passes = (operand & (ocIndirect | ocRegister)) == 0; break;
     }
-    return false;
+    return passes ? TTestResult::Passes : TTestResult::Fails;
+}
+
+// The lines of all rows, one after the other: the first of row r is line
+// Row_Test_Starts[r] of them.
+constexpr auto Row_Test_Starts = [] {
+    std::array<uint8_t, Pattern_Rows.size()> starts{};
+    uint8_t start = 0;
+    for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
+        starts[r] = start;
+        start = static_cast<uint8_t>(start + Pattern_Rows[r].Length);
+    }
+    return starts;
+}();
+static_assert(Row_Test_Starts.back() + Pattern_Rows.back().Length <= 32, "the rows' lines do not fit a mask");
+
+// What the rows' line tests give for a line, one bit for each line of the
+// rows: it passes (its mnemonic matches, then the first operand's test, the
+// second's, and the third operand where the test forbids one), or its
+// mnemonic matches and an operand test reads a missing operand (the first
+// operand's, or the second's after the first passed), which ends the pass.
+struct TRowTests {
+    uint32_t Passes = 0;
+    uint32_t NoOperand = 0;
+};
+
+// The answers for each mnemonic code, operand classes and third operand,
+// made once when the program is built: a line reads its answers from here.
+constexpr size_t Row_Test_Key(uint8_t code, uint8_t sClass, uint8_t dClass, bool third)
+{
+    return ((static_cast<size_t>(code) * 16 + sClass) * 16 + dClass) * 2 + (third ? 1 : 0);
+}
+
+constexpr auto Row_Test_Answers = [] {
+    std::array<TRowTests, std::size(Row_Mnemonics) * 16 * 16 * 2> answers{};
+    for (uint8_t code = 0; code < std::size(Row_Mnemonics); ++code)
+        for (uint8_t sClass = 0; sClass < 16; ++sClass)
+            for (uint8_t dClass = 0; dClass < 16; ++dClass)
+                for (const bool third : {false, true}) {
+                    TRowTests& tests = answers[Row_Test_Key(code, sClass, dClass, third)];
+                    for (size_t r = 0; r < Pattern_Rows.size(); ++r)
+                        for (size_t k = 0; k < Pattern_Rows[r].Length; ++k) {
+                            if (!Code_Matches(code, Row_Codes[r][k]))
+                                continue;
+                            const TLineTest& test = Pattern_Rows[r].Lines[k];
+                            const uint32_t bit = 1u << (Row_Test_Starts[r] + k);
+                            const TTestResult s = Operand_Result(sClass, test.S);
+                            const TTestResult d = s == TTestResult::Passes ? Operand_Result(dClass, test.D)
+                                                                           : TTestResult::Fails;
+                            if (s == TTestResult::NoOperand || d == TTestResult::NoOperand)
+                                tests.NoOperand |= bit;
+                            else if (d == TTestResult::Passes && !(test.NoThirdOperand && third))
+                                tests.Passes |= bit;
+                        }
+                }
+    return answers;
+}();
+
+void Read_Row_Tests(TPeepholeLine& line)
+{
+    const TRowTests& tests = Row_Test_Answers[Row_Test_Key(line.Code, line.SClass, line.DClass, line.ThirdOperand)];
+    line.RowPasses = tests.Passes;
+    line.RowNoOperand = tests.NoOperand;
 }
 
 // ---- Whether a match keeps what the program computes --------------------------
@@ -723,14 +820,6 @@ std::string_view Operand(const TMatch& match, TOperandRef ref)
     return ref.Second ? f.D : f.S;
 }
 
-// The operand tests of a line whose mnemonic matched.
-bool Line_Passes(const TPeepholeLine& line, const TLineTest& test)
-{
-    if (!Operand_Passes(line.SClass, test.S) || !Operand_Passes(line.DClass, test.D))
-        return false;
-    return !(test.NoThirdOperand && line.ThirdOperand);
-}
-
 std::string Tagged(const std::string& text, uint8_t number)
 {
     return text + " ; optimised with pattern " + std::to_string(number);
@@ -800,8 +889,10 @@ bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& 
         if (index >= Peephole_Lines.size())
             throw std::out_of_range("run beyond the last line");
         const TPeepholeLine& line = Peephole_Lines[index];
-        if (!Code_Matches(line.Code, Row_Codes[static_cast<size_t>(&row - Pattern_Rows.data())][k]) ||
-            !Line_Passes(line, row.Lines[k]))
+        const uint32_t test = 1u << (Row_Test_Starts[static_cast<size_t>(&row - Pattern_Rows.data())] + k);
+        if ((line.RowNoOperand & test) != 0)
+            throw std::runtime_error("operand missing");
+        if ((line.RowPasses & test) == 0)
             return false;
         match.Fields[k] = line.Fields();
         match.Last = index;
@@ -855,7 +946,11 @@ size_t Rewrite_From(size_t current, TLineList& work)
     TLineList taken;
     size_t position = current;
     TMatch first;
+    const TPeepholeLine& line = Peephole_Lines[current];
     for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
+        // A row whose first test the line fails is not tried.
+        if (((line.RowPasses | line.RowNoOperand) & 1u << Row_Test_Starts[r]) == 0)
+            continue;
         if (!Match_Row(Pattern_Rows[r], current, position, first))
             continue;
         std::vector<TMatch> runs{first};
@@ -877,6 +972,9 @@ size_t Rewrite_From(size_t current, TLineList& work)
     if (position == current)
         return current;
     work.insert(work.end(), taken.begin(), taken.end());
+    // Rows are tried only after a line that is no skip: the answer after
+    // the new lines is theirs, or stays false when they hold no instruction.
+    Peephole_After_Skip = Follows_Skip(taken);
     return position;
 }
 
@@ -891,7 +989,7 @@ bool Peephole_Optimise()
     if (start >= AsmLines.size())
         return false;
     TLineList work;
-    TSkipTracker skipTracker;
+    Peephole_After_Skip = false;
     try {
         Read_Peephole_Lines();
         Index_Labels();
@@ -911,7 +1009,7 @@ bool Peephole_Optimise()
                 continue;
             }
             // No row begins with the line, or it follows a skip: it stays.
-            if (!line.BeginsRow || Follows_Skip(work, skipTracker)) {
+            if (!line.BeginsRow || Peephole_After_Skip) {
                 Take_Line(index, work, false);
                 continue;
             }
