@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <initializer_list>
 #include <unordered_map>
 #include <stdexcept>
 #include <string_view>
@@ -81,6 +82,8 @@ struct TPeepholeLine {
     uint8_t Code = 0;   // of the mnemonic among Row_Mnemonics
     uint8_t SClass = 0;   // Operand_Class of the first operand
     uint8_t DClass = 0;   // and of the second
+    // Its operands' places are kept (else Fields reads the line again).
+    bool OperandsKept = false;
     // The line had capitals: its text here is a lowered copy.
     bool Lowered = false;
     // Whether a pattern row may begin with the line's mnemonic.
@@ -101,7 +104,7 @@ struct TPeepholeLine {
     std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Place(0); }
     TAsmFields Fields() const
     {
-        if (Long)
+        if (Long || !OperandsKept)
             return Read_Asm_Fields(Text());
         return {Place(0), Place(2), Place(4), ThirdOperand};
     }
@@ -117,11 +120,10 @@ bool Is_Instruction(TWalkKind kind)
     return kind != TWalkKind::Passed && kind != TWalkKind::End && kind != TWalkKind::OtherDirective;
 }
 
-TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
+TWalkKind Walk_Kind(const TPeepholeLine& line, std::string_view mnemonic)
 {
     if (!line.Label().empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
         return TWalkKind::Passed;
-    const std::string_view mnemonic = fields.Mnemonic;
     if (line.First == '.') {
         if (mnemonic == ".end")
             return TWalkKind::End;
@@ -186,7 +188,6 @@ bool Visit(size_t line, bool inCall)
     return true;
 }
 
-bool Begins_A_Row(uint8_t code);
 void Read_Row_Tests(TPeepholeLine& line);
 
 void Read_Peephole_Lines()
@@ -211,32 +212,56 @@ void Read_Peephole_Lines()
         const std::string_view text = std::string_view(Peephole_Text).substr(start);
         line.Data = text.data();
         line.Size = static_cast<uint32_t>(text.size());
-        const TAsmFields fields = Read_Asm_Fields(text);
         TAsmCursor cursor{text};
-        const std::string_view label = cursor.Label();
-        line.AfterLabel = cursor.Column < text.size() ? text[cursor.Column] : '\0';
-        cursor.Column = 0;
-        line.First = cursor.Skip_Blanks();
+        TAsmFields fields;
+        fields.Mnemonic = cursor.Field();
+        // The mnemonic begins at the line's first character after blanks,
+        // unless the line holds nothing else (a last tab is then read as
+        // the mnemonic).
+        if (!fields.Mnemonic.empty() && fields.Mnemonic[0] != '\t') {
+            line.First = fields.Mnemonic[0];
+        } else {
+            cursor.Column = 0;
+            line.First = cursor.Skip_Blanks();
+        }
+        // An indented line has no label.
+        std::string_view label;
+        line.AfterLabel = text.empty() ? '\0' : text[0];
+        if (line.AfterLabel != ' ') {
+            cursor.Column = 0;
+            label = cursor.Label();
+            line.AfterLabel = cursor.Column < text.size() ? text[cursor.Column] : '\0';
+        }
         // Places within the line: each fits where the line does.
         line.Long = text.size() > 0xFFFF;
+        if (!line.Long)
+            line.LabelSize = static_cast<uint16_t>(label.size());
+        line.Walk = Walk_Kind(line, fields.Mnemonic);
+        line.SkipsNext = line.Walk == TWalkKind::Skip ||
+                         (Is_Instruction(line.Walk) && fields.Mnemonic.starts_with("repeat"));
+        line.Code = Row_Mnemonic_Code(fields.Mnemonic);
+        // The operands of the lines that a row names, and of the jumps and
+        // calls that a walk follows, are kept; any other line's are read
+        // again when a walk asks for them.
+        line.OperandsKept = line.Code != 0 || line.Walk == TWalkKind::Jump || line.Walk == TWalkKind::Call;
+        if (line.OperandsKept)
+            fields = Read_Asm_Fields(text);
         if (!line.Long) {
             const auto place = [&](std::string_view field, size_t at) {
                 line.Places[at] = static_cast<uint16_t>(field.data() - text.data());
                 line.Places[at + 1] = static_cast<uint16_t>(field.size());
             };
             place(fields.Mnemonic, 0);
-            place(fields.S, 2);
-            place(fields.D, 4);
-            line.LabelSize = static_cast<uint16_t>(label.size());
+            if (line.OperandsKept) {
+                place(fields.S, 2);
+                place(fields.D, 4);
+            }
         }
-        line.ThirdOperand = fields.ThirdOperand;
-        line.Walk = Walk_Kind(line, fields);
-        line.SkipsNext = line.Walk == TWalkKind::Skip ||
-                         (Is_Instruction(line.Walk) && fields.Mnemonic.starts_with("repeat"));
-        line.Code = Row_Mnemonic_Code(fields.Mnemonic);
-        line.SClass = Operand_Class(fields.S);
-        line.DClass = Operand_Class(fields.D);
-        line.BeginsRow = Begins_A_Row(line.Code);
+        if (line.OperandsKept) {
+            line.ThirdOperand = fields.ThirdOperand;
+            line.SClass = Operand_Class(fields.S);
+            line.DClass = Operand_Class(fields.D);
+        }
         Read_Row_Tests(line);
     }
 }
@@ -462,8 +487,19 @@ constexpr auto Row_Test_Answers = [] {
     return answers;
 }();
 
+// Whether a row's first line may have the mnemonic of the code, for each
+// code.
+constexpr auto Codes_Beginning_Rows = [] {
+    std::array<bool, std::size(Row_Mnemonics)> begins{};
+    for (uint8_t code = 0; code < std::size(Row_Mnemonics); ++code)
+        for (const auto& codes : Row_Codes)
+            begins[code] = begins[code] || Code_Matches(code, codes[0]);
+    return begins;
+}();
+
 void Read_Row_Tests(TPeepholeLine& line)
 {
+    line.BeginsRow = Codes_Beginning_Rows[line.Code];
     const TRowTests& tests = Row_Test_Answers[Row_Test_Key(line.Code, line.SClass, line.DClass, line.ThirdOperand)];
     line.RowPasses = tests.Passes;
     line.RowNoOperand = tests.NoOperand;
@@ -471,30 +507,57 @@ void Read_Row_Tests(TPeepholeLine& line)
 
 // ---- Whether a match keeps what the program computes --------------------------
 
+constexpr std::string_view Register_Names[] = {"w0", "w1", "w2",  "w3",  "w4",  "w5",  "w6",  "w7",
+                                               "w8", "w9", "w10", "w11", "w12", "w13", "w14", "w15"};
+
+// The number of a working register "w0" to "w15" (as Is_Work_Register tells
+// them), -1 for any other text.
+int Register_Number(std::string_view location)
+{
+    if (!Is_Work_Register(location))
+        return -1;
+    return location.size() == 2 ? location[1] - '0' : 10 + (location[2] - '0');
+}
+
 // The location an operand names: the memory names of the working registers
 // are the registers.
-std::string Location_Of(std::string_view operand)
+std::string_view Location_Of(std::string_view operand)
 {
     if (operand == "wreg")
-        return "w0";
-    if (operand.substr(0, 4) == "wreg" && Is_Work_Register("w" + std::string(operand.substr(4))))
-        return "w" + std::string(operand.substr(4));
-    return std::string(operand);
+        return Register_Names[0];
+    if (operand.substr(0, 4) == "wreg") {
+        // "w" and the rest of the name, when that is a working register.
+        const std::string_view rest = operand.substr(4);
+        for (const std::string_view name : Register_Names)
+            if (name.substr(1) == rest)
+                return name;
+    }
+    return operand;
 }
 
-int Register_Number(const std::string& location)
-{
-    return Is_Work_Register(location) ? std::stoi(location.substr(1)) : -1;
-}
+// A value that lines leave in a location: the flags of "cp0" tests (as
+// many as Tests) of a literal operand (Kind "#", Text the operand) or of
+// what a location held before the lines (Kind "@", Text the location). Two
+// values are the same when their texts "cp0 " ... "#5" or "cp0 " ... "@w0"
+// would be: the test words end before the "#" or "@" that no location and
+// no test word begins with.
+struct TValue {
+    uint8_t Tests = 0;
+    char Kind = '@';
+    std::string_view Text;
 
-// What the lines leave in each location they write, as texts made of the
-// values the locations held before them; a run writes a few locations, kept
-// in the order first written.
+    bool operator==(const TValue&) const = default;
+};
+
+// What the lines leave in each location they write, as values made of what
+// the locations held before them; a run writes a few locations, kept in the
+// order first written. The texts are views of the lines and of the names
+// above: they live while the lines do.
 struct TEffects {
-    std::vector<std::pair<std::string, std::string>> Values;
+    std::vector<std::pair<std::string_view, TValue>> Values;
     bool Known = true;
 
-    const std::string* Find(const std::string& location) const
+    const TValue* Find(std::string_view location) const
     {
         for (const auto& [written, value] : Values)
             if (written == location)
@@ -502,23 +565,23 @@ struct TEffects {
         return nullptr;
     }
 
-    void Set(const std::string& location, std::string value)
+    void Set(std::string_view location, TValue value)
     {
         for (auto& [written, old] : Values)
             if (written == location) {
-                old = std::move(value);
+                old = value;
                 return;
             }
-        Values.emplace_back(location, std::move(value));
+        Values.emplace_back(location, value);
     }
 
-    std::string Value(std::string_view operand) const
+    TValue Value(std::string_view operand) const
     {
         if (!operand.empty() && operand[0] == '#')
-            return std::string(operand);
-        const std::string location = Location_Of(operand);
-        const std::string* found = Find(location);
-        return found != nullptr ? *found : "@" + location;
+            return {0, '#', operand};
+        const std::string_view location = Location_Of(operand);
+        const TValue* found = Find(location);
+        return found != nullptr ? *found : TValue{0, '@', location};
     }
 
     void Apply(const TAsmFields& f)
@@ -531,8 +594,8 @@ struct TEffects {
             return;
         }
         if (f.Mnemonic == "mov.w" && !f.S.empty() && !f.D.empty()) {
-            std::string value = Value(f.S);
-            Set(Location_Of(f.D), std::move(value));
+            const TValue value = Value(f.S);
+            Set(Location_Of(f.D), value);
         } else if (f.Mnemonic == "mov.d") {
             const int from = Register_Number(Location_Of(f.S));
             const int to = Register_Number(Location_Of(f.D));
@@ -540,12 +603,14 @@ struct TEffects {
                 Known = false;
                 return;
             }
-            const std::string low = Value("w" + std::to_string(from));
-            const std::string high = Value("w" + std::to_string(from + 1));
-            Set("w" + std::to_string(to), low);
-            Set("w" + std::to_string(to + 1), high);
+            const TValue low = Value(Register_Names[from]);
+            const TValue high = Value(Register_Names[from + 1]);
+            Set(Register_Names[to], low);
+            Set(Register_Names[to + 1], high);
         } else if (f.Mnemonic == "cp0.w" && !f.S.empty()) {
-            Set("(flags)", "cp0 " + Value(f.S));
+            TValue tested = Value(f.S);
+            ++tested.Tests;
+            Set("(flags)", tested);
         } else {
             Known = false;
         }
@@ -555,7 +620,7 @@ struct TEffects {
 // A word that only the compiler's own code uses between two of its steps:
 // the TQ work words and the variable-stack temporaries, with their byte
 // names.
-bool Is_Scratch_Word(const std::string& location)
+bool Is_Scratch_Word(std::string_view location)
 {
     static constexpr std::string_view Bases[] = {"tq", "krm_var", "krl_var"};
     std::string_view name = location;
@@ -593,7 +658,7 @@ bool Is_Name_Character(char c) { return Name_Characters[static_cast<unsigned cha
 // "tq7hh" (byte names have an odd number of letters H, and the word of a
 // name holds its bytes 2n and 2n + 1). A name whose address is taken ("#")
 // may reach any of them.
-bool Line_Names(std::string_view line, const std::string& word)
+bool Line_Names(std::string_view line, std::string_view word)
 {
     const std::string_view base = Without_Byte_Suffix(word);
     // A name of the word's base holds the base as it stands.
@@ -685,7 +750,7 @@ bool Is_Condition_Code(std::string_view text)
 // the routines that are called; whatever cannot be followed (a computed jump,
 // a return from the routine that holds the line, a section change, a long
 // way) counts as a read.
-bool Read_Before_Written(size_t from, const std::string& word)
+bool Read_Before_Written(size_t from, std::string_view word)
 {
     constexpr size_t Line_Budget = 4000;
     struct TPath {
@@ -720,7 +785,6 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             if (kind == TWalkKind::OtherDirective)
                 return true;
-            const TAsmFields f = read.Fields();
             const bool skipped = mayBeSkipped;
             mayBeSkipped = false;
             if (kind == TWalkKind::BitJump) {
@@ -731,6 +795,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 continue;
             }
             if (Line_Names(line, word)) {
+                const TAsmFields f = read.Fields();
                 const bool wholeWrite = (f.Mnemonic == "mov.w" && f.D == word && !Line_Names(f.S, word) &&
                                          f.S.find('[') == std::string_view::npos && !f.ThirdOperand) ||
                                         ((f.Mnemonic == "clr.w" || f.Mnemonic == "setm.w" || f.Mnemonic == "clr" ||
@@ -746,6 +811,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 continue;
             }
             if (kind == TWalkKind::Jump) {
+                const TAsmFields f = read.Fields();
                 const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
                 const std::string_view target = conditional ? f.D : f.S;
                 if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
@@ -755,6 +821,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             }
             if (kind == TWalkKind::Call) {
+                const TAsmFields f = read.Fields();
                 if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
                     return true;
                 continue;
@@ -789,13 +856,13 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
         return false;
     // Every location that either side writes, each once; whether the new
     // lines keep the effects does not hang on the order they are looked at.
-    std::vector<std::string> locations;
+    std::vector<std::string_view> locations;
     for (const auto& [location, value] : before.Values)
         locations.push_back(location);
     for (const auto& [location, value] : after.Values)
         if (before.Find(location) == nullptr)
             locations.push_back(location);
-    for (const std::string& location : locations) {
+    for (const std::string_view location : locations) {
         if (before.Value(location) == after.Value(location))
             continue;
         if (Is_Work_Register(location) || !Is_Scratch_Word(location) || Read_Before_Written(last + 1, location))
@@ -814,18 +881,41 @@ struct TMatch {
     TLineList Written;
 };
 
+// The match that each line's rows are tried with (Match_Row sets all that
+// a match reads), made once for the pass.
+TMatch Peephole_Match;
+
 std::string_view Operand(const TMatch& match, TOperandRef ref)
 {
     const TAsmFields& f = match.Fields[static_cast<size_t>(ref.Line)];
     return ref.Second ? f.D : f.S;
 }
 
-std::string Tagged(const std::string& text, uint8_t number)
+// Writes the instruction line "    mnemonic operands" (the operands joined
+// by commas), with the tag of the row's number when it has one (`number`
+// not 0).
+void Write_Instruction(TMatch& match, std::string_view mnemonic, std::initializer_list<std::string_view> operands,
+                       uint8_t number)
 {
-    return text + " ; optimised with pattern " + std::to_string(number);
+    constexpr std::string_view Tag = " ; optimised with pattern ";
+    size_t size = 4 + mnemonic.size() + 1 + Tag.size() + 3;
+    for (const std::string_view operand : operands)
+        size += operand.size() + 1;
+    std::string& text = match.Written.emplace_back();
+    text.reserve(size);
+    text.append("    ").append(mnemonic).append(" ");
+    bool first = true;
+    for (const std::string_view operand : operands) {
+        if (!first)
+            text.append(",");
+        text.append(operand);
+        first = false;
+    }
+    if (number != 0)
+        text.append(Tag).append(std::to_string(number));
 }
 
-void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tagged)
+void Write_Move(TMatch& match, const TMove& move, std::string_view mnemonic, bool tagged)
 {
     if (move.From.Line < 0)
         return;
@@ -833,8 +923,7 @@ void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tag
     const std::string_view to = Operand(match, move.To);
     if (tagged && from == to)
         return;
-    const std::string text = std::string("    ") + mnemonic + " " + std::string(from) + "," + std::string(to);
-    match.Written.push_back(tagged ? Tagged(text, match.Row->Number) : text);
+    Write_Instruction(match, mnemonic, {from, to}, tagged ? match.Row->Number : 0);
 }
 
 // The lines of a matched run, in the pair form when `pair` is set.
@@ -845,7 +934,7 @@ void Write_Run(TMatch& match, bool pair)
     switch (row.Write) {
     case TWrite::FirstLine: match.Written.emplace_back(Peephole_Lines[match.Current].Text()); return;
     case TWrite::TestZero:
-        match.Written.push_back(Tagged("    cp0.w " + std::string(match.Fields[0].S), row.Number));
+        Write_Instruction(match, "cp0.w", {match.Fields[0].S}, row.Number);
         return;
     case TWrite::Moves: break;
     }
@@ -863,15 +952,6 @@ bool Is_Pair_Source(std::string_view operand, uint8_t sources)
 {
     for (uint8_t n = 0; n < sources; ++n)
         if (operand == "w" + std::to_string(2 * n))
-            return true;
-    return false;
-}
-
-// Whether a row's first line may have the mnemonic of the code.
-bool Begins_A_Row(uint8_t code)
-{
-    for (const auto& codes : Row_Codes)
-        if (Code_Matches(code, codes[0]))
             return true;
     return false;
 }
@@ -945,7 +1025,7 @@ size_t Rewrite_From(size_t current, TLineList& work)
         return current;
     TLineList taken;
     size_t position = current;
-    TMatch first;
+    TMatch& first = Peephole_Match;
     const TPeepholeLine& line = Peephole_Lines[current];
     for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
         // A row whose first test the line fails is not tried.

@@ -230,6 +230,8 @@ TEST_F(OptimiserRewrite, RunsThatWouldChangeWhatIsComputedStay)
         {"after a return", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    return"}, {"    nop"}), {}},
         {"after a skip", Program({"    btss sr,#1", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
         {"after a repeat", Program({"    repeat #3", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
+        {"after a skip and a line of blanks ending in a tab",
+         Program({"    btss sr,#1", "   \t", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
         {"after a skip and a label", Program({"    btss sr,#1", "l1:", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
         {"after a repeat, a comment and a directive",
          Program({"    repeat #3", "; c", "    .ln 4", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
