@@ -73,6 +73,9 @@ struct TTextHash {
         return static_cast<size_t>(hash);
     }
 };
+// The answer for an identifier that has no spelling.
+const std::string No_Spelling;
+
 struct TSpellings {
     std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
     // A few short words ("mov", "w", "w0") make most of the identifiers:
@@ -85,6 +88,27 @@ struct TSpellings {
         const std::string* Spelling = nullptr;
     };
     std::array<TRecent, 1024> Recent{};
+    // A first test against the name table: a bit for each size, first and
+    // last character (letters in one case; each taken modulo 32) of its
+    // names. An identifier whose bit is clear has no spelling.
+    std::array<uint64_t, 32768 / 64> Present{};
+
+    static size_t Bit_Of(std::string_view name)
+    {
+        const auto fold = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return static_cast<size_t>(u >= 'a' && u <= 'z' ? u - 32 : u) & 31;
+        };
+        if (name.empty())
+            return 0;
+        return (name.size() & 31) << 10 | fold(name.front()) << 5 | fold(name.back());
+    }
+
+    void Add_Name(std::string_view name)
+    {
+        const size_t bit = Bit_Of(name);
+        Present[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
 
     static size_t Slot_Of(std::string_view identifier)
     {
@@ -95,6 +119,9 @@ struct TSpellings {
 
     const std::string& Of(std::string_view identifier)
     {
+        const size_t bit = Bit_Of(identifier);
+        if ((Present[bit / 64] >> (bit % 64) & 1) == 0)
+            return No_Spelling;
         TRecent& recent = Recent[Slot_Of(identifier)];
         if (recent.Spelling != nullptr && recent.Identifier == identifier)
             return *recent.Spelling;
@@ -140,6 +167,8 @@ bool Restore_Identifier_Spelling()
                 Add_Sorted_Line(NameTable, spelling);
         }
         TSpellings spellings;
+        for (const std::string& name : NameTable)
+            spellings.Add_Name(name);
         // Each line is respelled where it stands: a spelling differs from
         // the identifier only in the case of its letters, so the scan ahead
         // of it reads what it would read in the line as it came.
