@@ -212,9 +212,10 @@ void Read_Peephole_Lines()
         const std::string_view text = std::string_view(Peephole_Text).substr(start);
         line.Data = text.data();
         line.Size = static_cast<uint32_t>(text.size());
-        TAsmCursor cursor{text};
+        TAsmCursor fieldCursor{text};
         TAsmFields fields;
-        fields.Mnemonic = cursor.Field();
+        fields.Mnemonic = fieldCursor.Field();
+        TAsmCursor cursor{text};
         // The mnemonic begins at the line's first character after blanks,
         // unless the line holds nothing else (a last tab is then read as
         // the mnemonic).
@@ -244,8 +245,14 @@ void Read_Peephole_Lines()
         // calls that a walk follows, are kept; any other line's are read
         // again when a walk asks for them.
         line.OperandsKept = line.Code != 0 || line.Walk == TWalkKind::Jump || line.Walk == TWalkKind::Call;
-        if (line.OperandsKept)
-            fields = Read_Asm_Fields(text);
+        if (line.OperandsKept) {
+            // The operands after the mnemonic, as Read_Asm_Fields reads them.
+            fields.S = fieldCursor.Field();
+            fieldCursor.Skip_Blanks();
+            ++fieldCursor.Column;
+            fields.D = fieldCursor.Field();
+            fields.ThirdOperand = fieldCursor.Skip_Blanks() == ',';
+        }
         if (!line.Long) {
             const auto place = [&](std::string_view field, size_t at) {
                 line.Places[at] = static_cast<uint16_t>(field.data() - text.data());
@@ -718,14 +725,17 @@ size_t Label_Target(std::string_view label, size_t at)
     const std::string_view digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
     if ((direction == 'b' || direction == 'f') && !digits.empty() &&
         digits.find_first_not_of("0123456789") == std::string_view::npos) {
-        const std::string local = std::string(digits) + ":";
+        // A line that begins with the digits and ":".
+        const auto defines = [digits](std::string_view text) {
+            return text.size() > digits.size() && text[digits.size()] == ':' && text.starts_with(digits);
+        };
         if (direction == 'b') {
             for (size_t index = at + 1; index-- > 0;)
-                if (Peephole_Lines[index].Text().starts_with(local))
+                if (defines(Peephole_Lines[index].Text()))
                     return index;
         } else {
             for (size_t index = at + 1; index < AsmLines.size(); ++index)
-                if (Peephole_Lines[index].Text().starts_with(local))
+                if (defines(Peephole_Lines[index].Text()))
                     return index;
         }
         return AsmLines.size();
