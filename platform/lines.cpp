@@ -346,25 +346,32 @@ static uint64_t Bytes_In_Range(uint64_t word, unsigned char low, unsigned char h
 }
 
 // Changes the case of the letters from `low` to `high` (a case's "A" to "Z"
-// or "a" to "z"), whose case is their bit 0x20: eight characters at a time,
-// and the last few one by one.
+// or "a" to "z"), whose case is their bit 0x20: eight characters at a time.
+// The last word of a text longer than eight characters overlaps the word
+// before it, whose letters are already in the other case; a shorter text is
+// read as one word filled with zero bytes.
 static void Switch_Case_In_Place(std::string& text, unsigned char low, unsigned char high)
 {
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
+  const auto switchWord = [low, high](char* at, size_t size) {
     uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
+    std::memcpy(&word, at, size);
     const uint64_t letters = Bytes_In_Range(word, low, high);
     if (letters != 0) {
       word ^= letters >> 2;
-      std::memcpy(text.data() + at, &word, sizeof word);
+      std::memcpy(at, &word, size);
     }
+  };
+  const size_t size = text.size();
+  if (size < 8) {
+    switchWord(text.data(), size);
+    return;
   }
-  for (; at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= low && c <= high) {
-      text[at] = static_cast<char>(c ^ 0x20u);
-    }
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    switchWord(text.data() + at, 8);
+  }
+  if (at < size) {
+    switchWord(text.data() + size - 8, 8);
   }
 }
 
