@@ -1038,9 +1038,17 @@ size_t Rewrite_From(size_t current, TLineList& work)
     TMatch& first = Peephole_Match;
     const TPeepholeLine& line = Peephole_Lines[current];
     for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
-        // A row whose first test the line fails is not tried.
-        if (((line.RowPasses | line.RowNoOperand) & 1u << Row_Test_Starts[r]) == 0)
+        // A row whose first test the line fails, or whose second test the
+        // next line fails after the line passed the first, is not tried:
+        // Match_Row would give false.
+        const uint32_t test = 1u << Row_Test_Starts[r];
+        if (((line.RowPasses | line.RowNoOperand) & test) == 0)
             continue;
+        if ((line.RowNoOperand & test) == 0 && Pattern_Rows[r].Length > 1 && position + 1 < Peephole_Lines.size()) {
+            const TPeepholeLine& next = Peephole_Lines[position + 1];
+            if (((next.RowPasses | next.RowNoOperand) & test << 1) == 0)
+                continue;
+        }
         if (!Match_Row(Pattern_Rows[r], current, position, first))
             continue;
         std::vector<TMatch> runs{first};
