@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -330,23 +331,53 @@ std::string Trim_Text_Right(std::string_view text)
   return std::string(text.substr(0, last));
 }
 
-void Upper_Ascii_In_Place(std::string& text)
+// The high bit of each byte of the eight-character word that lies from
+// `low` to `high` (both below 0x80): the sums carry into a byte's high bit
+// from its seven low bits only, and a byte with its high bit set is in no
+// such range.
+static uint64_t Bytes_In_Range(uint64_t word, unsigned char low, unsigned char high)
 {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
+  constexpr uint64_t everyByte = 0x0101010101010101u;
+  constexpr uint64_t highBits = 0x8080808080808080u;
+  const uint64_t sevenBits = word & ~highBits;
+  const uint64_t fromLow = sevenBits + (0x80u - low) * everyByte;
+  const uint64_t beyondHigh = sevenBits + (0x80u - high - 1u) * everyByte;
+  return fromLow & ~beyondHigh & ~word & highBits;
+}
+
+// Changes the case of the letters from `low` to `high` (a case's "A" to "Z"
+// or "a" to "z"), whose case is their bit 0x20: eight characters at a time.
+// The last word of a text longer than eight characters overlaps the word
+// before it, whose letters are already in the other case; a shorter text is
+// read as one word filled with zero bytes.
+static void Switch_Case_In_Place(std::string& text, unsigned char low, unsigned char high)
+{
+  const auto switchWord = [low, high](char* at, size_t size) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, size);
+    const uint64_t letters = Bytes_In_Range(word, low, high);
+    if (letters != 0) {
+      word ^= letters >> 2;
+      std::memcpy(at, &word, size);
     }
+  };
+  const size_t size = text.size();
+  if (size < 8) {
+    switchWord(text.data(), size);
+    return;
+  }
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    switchWord(text.data() + at, 8);
+  }
+  if (at < size) {
+    switchWord(text.data() + size - 8, 8);
   }
 }
 
-void Lower_Ascii_In_Place(std::string& text)
-{
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-}
+void Upper_Ascii_In_Place(std::string& text) { Switch_Case_In_Place(text, 'a', 'z'); }
+
+void Lower_Ascii_In_Place(std::string& text) { Switch_Case_In_Place(text, 'A', 'Z'); }
 
 std::string Upper_Ascii(std::string_view text)
 {

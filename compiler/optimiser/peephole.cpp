@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <initializer_list>
 #include <unordered_map>
 #include <stdexcept>
 #include <string_view>
@@ -58,7 +59,8 @@ constexpr uint8_t Row_Mnemonic_Code(std::string_view mnemonic)
     return 0;
 }
 
-// What the rows' operand tests ask of an operand, read once for each line.
+// What the rows' operand tests ask of an operand, read once for each line
+// (every class is below 16).
 enum : uint8_t { ocEmpty = 1, ocRegister = 2, ocLiteral = 4, ocIndirect = 8 };
 
 uint8_t Operand_Class(std::string_view operand)
@@ -80,12 +82,19 @@ struct TPeepholeLine {
     uint8_t Code = 0;   // of the mnemonic among Row_Mnemonics
     uint8_t SClass = 0;   // Operand_Class of the first operand
     uint8_t DClass = 0;   // and of the second
+    // Its operands' places are kept (else Fields reads the line again).
+    bool OperandsKept = false;
     // The line had capitals: its text here is a lowered copy.
     bool Lowered = false;
     // Whether a pattern row may begin with the line's mnemonic.
     bool BeginsRow = false;
+    // What the rows' line tests give for the line (a TRowTests).
+    uint32_t RowPasses = 0;
+    uint32_t RowNoOperand = 0;
     // The line itself was moved into the pass's work list.
     bool Moved = false;
+    // An instruction that skips the next (a skip) or runs it again (a repeat).
+    bool SkipsNext = false;
     char AfterLabel = '\0';
     char First = '\0';
     TWalkKind Walk = TWalkKind::Other;
@@ -95,7 +104,7 @@ struct TPeepholeLine {
     std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Place(0); }
     TAsmFields Fields() const
     {
-        if (Long)
+        if (Long || !OperandsKept)
             return Read_Asm_Fields(Text());
         return {Place(0), Place(2), Place(4), ThirdOperand};
     }
@@ -104,11 +113,17 @@ struct TPeepholeLine {
     std::string_view Place(size_t at) const { return {Data + Places[at], Places[at + 1]}; }
 };
 
-TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
+// Whether a line of the kind is an instruction, as Follows_Skip tells them:
+// no label, comment, empty line or directive.
+bool Is_Instruction(TWalkKind kind)
+{
+    return kind != TWalkKind::Passed && kind != TWalkKind::End && kind != TWalkKind::OtherDirective;
+}
+
+TWalkKind Walk_Kind(const TPeepholeLine& line, std::string_view mnemonic)
 {
     if (!line.Label().empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
         return TWalkKind::Passed;
-    const std::string_view mnemonic = fields.Mnemonic;
     if (line.First == '.') {
         if (mnemonic == ".end")
             return TWalkKind::End;
@@ -173,7 +188,7 @@ bool Visit(size_t line, bool inCall)
     return true;
 }
 
-bool Begins_A_Row(uint8_t code);
+void Read_Row_Tests(TPeepholeLine& line);
 
 void Read_Peephole_Lines()
 {
@@ -197,31 +212,78 @@ void Read_Peephole_Lines()
         const std::string_view text = std::string_view(Peephole_Text).substr(start);
         line.Data = text.data();
         line.Size = static_cast<uint32_t>(text.size());
-        const TAsmFields fields = Read_Asm_Fields(text);
+        TAsmCursor fieldCursor{text};
+        TAsmFields fields;
+        fields.Mnemonic = fieldCursor.Field();
         TAsmCursor cursor{text};
-        const std::string_view label = cursor.Label();
-        line.AfterLabel = cursor.Column < text.size() ? text[cursor.Column] : '\0';
-        cursor.Column = 0;
-        line.First = cursor.Skip_Blanks();
+        // The mnemonic begins at the line's first character after blanks,
+        // unless the line holds nothing else (a last tab is then read as
+        // the mnemonic).
+        if (!fields.Mnemonic.empty() && fields.Mnemonic[0] != '\t') {
+            line.First = fields.Mnemonic[0];
+        } else {
+            cursor.Column = 0;
+            line.First = cursor.Skip_Blanks();
+        }
+        // An indented line has no label.
+        std::string_view label;
+        line.AfterLabel = text.empty() ? '\0' : text[0];
+        if (line.AfterLabel != ' ') {
+            cursor.Column = 0;
+            label = cursor.Label();
+            line.AfterLabel = cursor.Column < text.size() ? text[cursor.Column] : '\0';
+        }
         // Places within the line: each fits where the line does.
         line.Long = text.size() > 0xFFFF;
+        if (!line.Long)
+            line.LabelSize = static_cast<uint16_t>(label.size());
+        line.Walk = Walk_Kind(line, fields.Mnemonic);
+        line.SkipsNext = line.Walk == TWalkKind::Skip ||
+                         (Is_Instruction(line.Walk) && fields.Mnemonic.starts_with("repeat"));
+        line.Code = Row_Mnemonic_Code(fields.Mnemonic);
+        // The operands of the lines that a row names, and of the jumps and
+        // calls that a walk follows, are kept; any other line's are read
+        // again when a walk asks for them.
+        line.OperandsKept = line.Code != 0 || line.Walk == TWalkKind::Jump || line.Walk == TWalkKind::Call;
+        if (line.OperandsKept) {
+            // The operands after the mnemonic, as Read_Asm_Fields reads them.
+            fields.S = fieldCursor.Field();
+            fieldCursor.Skip_Blanks();
+            ++fieldCursor.Column;
+            fields.D = fieldCursor.Field();
+            fields.ThirdOperand = fieldCursor.Skip_Blanks() == ',';
+        }
         if (!line.Long) {
             const auto place = [&](std::string_view field, size_t at) {
                 line.Places[at] = static_cast<uint16_t>(field.data() - text.data());
                 line.Places[at + 1] = static_cast<uint16_t>(field.size());
             };
             place(fields.Mnemonic, 0);
-            place(fields.S, 2);
-            place(fields.D, 4);
-            line.LabelSize = static_cast<uint16_t>(label.size());
+            if (line.OperandsKept) {
+                place(fields.S, 2);
+                place(fields.D, 4);
+            }
         }
-        line.ThirdOperand = fields.ThirdOperand;
-        line.Walk = Walk_Kind(line, fields);
-        line.Code = Row_Mnemonic_Code(fields.Mnemonic);
-        line.SClass = Operand_Class(fields.S);
-        line.DClass = Operand_Class(fields.D);
-        line.BeginsRow = Begins_A_Row(line.Code);
+        if (line.OperandsKept) {
+            line.ThirdOperand = fields.ThirdOperand;
+            line.SClass = Operand_Class(fields.S);
+            line.DClass = Operand_Class(fields.D);
+        }
+        Read_Row_Tests(line);
     }
+}
+
+// Whether the last instruction taken into the work list is a skip or a
+// repeat, as Follows_Skip would find it there: the pass knows it from the
+// lines it read and the lines its rows write, with no walk back over the
+// work list.
+bool Peephole_After_Skip = false;
+
+// A line taken into the work list: an instruction line gives the answer.
+void Note_Taken(const TPeepholeLine& line)
+{
+    if (Is_Instruction(line.Walk))
+        Peephole_After_Skip = line.SkipsNext;
 }
 
 // Takes line `index` of AsmLines into the work list: the line itself when
@@ -232,6 +294,7 @@ void Read_Peephole_Lines()
 void Take_Line(size_t index, TLineList& work, bool asWritten)
 {
     TPeepholeLine& line = Peephole_Lines[index];
+    Note_Taken(line);
     if (line.Lowered) {
         if (asWritten)
             work.push_back(Lower_Asm_Code(AsmLines[index]));
@@ -351,53 +414,157 @@ constexpr bool Rows_Name_Coded_Mnemonics()
 static_assert(Rows_Name_Coded_Mnemonics(), "a pattern row names a mnemonic without a code");
 
 // Whether the line's mnemonic is one that a row's line names.
-bool Code_Matches(uint8_t code, const std::array<uint8_t, 2>& codes)
+constexpr bool Code_Matches(uint8_t code, const std::array<uint8_t, 2>& codes)
 {
     return code != 0 && (code == codes[0] || code == codes[1]);
 }
 
-// The operand test on the Operand_Class of an operand.
-bool Operand_Passes(uint8_t operand, TOperandTest test)
+// What an operand test gives on the Operand_Class of an operand: it passes,
+// it fails, or it reads the first character of an operand that is missing.
+enum class TTestResult : uint8_t { Fails, Passes, NoOperand };
+
+constexpr TTestResult Operand_Result(uint8_t operand, TOperandTest test)
 {
     // The test of an operand's first character needs an operand.
     if (test != otAny && test != otRegister && (operand & ocEmpty) != 0)
-        throw std::runtime_error("operand missing");
+        return TTestResult::NoOperand;
+    bool passes = false;
     switch (test) {
-    case otAny: return true;
-    case otRegister: return (operand & ocRegister) != 0;
-    case otNotLiteral: return (operand & ocLiteral) == 0;
-    case otPlainMemory: return (operand & (ocIndirect | ocLiteral | ocRegister)) == 0;
-    case otNotIndirectNorRegister: return (operand & (ocIndirect | ocRegister)) == 0;
+    case otAny: passes = true; break;
+    case otRegister: passes = (operand & ocRegister) != 0; break;
+    case otNotLiteral: passes = (operand & ocLiteral) == 0; break;
+    case otPlainMemory: passes = (operand & (ocIndirect | ocLiteral | ocRegister)) == 0; break;
+    case otNotIndirectNorRegister: passes = (operand & (ocIndirect | ocRegister)) == 0; break;
     }
-    return false;
+    return passes ? TTestResult::Passes : TTestResult::Fails;
+}
+
+// The lines of all rows, one after the other: the first of row r is line
+// Row_Test_Starts[r] of them.
+constexpr auto Row_Test_Starts = [] {
+    std::array<uint8_t, Pattern_Rows.size()> starts{};
+    uint8_t start = 0;
+    for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
+        starts[r] = start;
+        start = static_cast<uint8_t>(start + Pattern_Rows[r].Length);
+    }
+    return starts;
+}();
+static_assert(Row_Test_Starts.back() + Pattern_Rows.back().Length <= 32, "the rows' lines do not fit a mask");
+
+// What the rows' line tests give for a line, one bit for each line of the
+// rows: it passes (its mnemonic matches, then the first operand's test, the
+// second's, and the third operand where the test forbids one), or its
+// mnemonic matches and an operand test reads a missing operand (the first
+// operand's, or the second's after the first passed), which ends the pass.
+struct TRowTests {
+    uint32_t Passes = 0;
+    uint32_t NoOperand = 0;
+};
+
+// The answers for each mnemonic code, operand classes and third operand,
+// made once when the program is built: a line reads its answers from here.
+constexpr size_t Row_Test_Key(uint8_t code, uint8_t sClass, uint8_t dClass, bool third)
+{
+    return ((static_cast<size_t>(code) * 16 + sClass) * 16 + dClass) * 2 + (third ? 1 : 0);
+}
+
+constexpr auto Row_Test_Answers = [] {
+    std::array<TRowTests, std::size(Row_Mnemonics) * 16 * 16 * 2> answers{};
+    for (uint8_t code = 0; code < std::size(Row_Mnemonics); ++code)
+        for (uint8_t sClass = 0; sClass < 16; ++sClass)
+            for (uint8_t dClass = 0; dClass < 16; ++dClass)
+                for (const bool third : {false, true}) {
+                    TRowTests& tests = answers[Row_Test_Key(code, sClass, dClass, third)];
+                    for (size_t r = 0; r < Pattern_Rows.size(); ++r)
+                        for (size_t k = 0; k < Pattern_Rows[r].Length; ++k) {
+                            if (!Code_Matches(code, Row_Codes[r][k]))
+                                continue;
+                            const TLineTest& test = Pattern_Rows[r].Lines[k];
+                            const uint32_t bit = 1u << (Row_Test_Starts[r] + k);
+                            const TTestResult s = Operand_Result(sClass, test.S);
+                            const TTestResult d = s == TTestResult::Passes ? Operand_Result(dClass, test.D)
+                                                                           : TTestResult::Fails;
+                            if (s == TTestResult::NoOperand || d == TTestResult::NoOperand)
+                                tests.NoOperand |= bit;
+                            else if (d == TTestResult::Passes && !(test.NoThirdOperand && third))
+                                tests.Passes |= bit;
+                        }
+                }
+    return answers;
+}();
+
+// Whether a row's first line may have the mnemonic of the code, for each
+// code.
+constexpr auto Codes_Beginning_Rows = [] {
+    std::array<bool, std::size(Row_Mnemonics)> begins{};
+    for (uint8_t code = 0; code < std::size(Row_Mnemonics); ++code)
+        for (const auto& codes : Row_Codes)
+            begins[code] = begins[code] || Code_Matches(code, codes[0]);
+    return begins;
+}();
+
+void Read_Row_Tests(TPeepholeLine& line)
+{
+    line.BeginsRow = Codes_Beginning_Rows[line.Code];
+    const TRowTests& tests = Row_Test_Answers[Row_Test_Key(line.Code, line.SClass, line.DClass, line.ThirdOperand)];
+    line.RowPasses = tests.Passes;
+    line.RowNoOperand = tests.NoOperand;
 }
 
 // ---- Whether a match keeps what the program computes --------------------------
 
+constexpr std::string_view Register_Names[] = {"w0", "w1", "w2",  "w3",  "w4",  "w5",  "w6",  "w7",
+                                               "w8", "w9", "w10", "w11", "w12", "w13", "w14", "w15"};
+
+// The number of a working register "w0" to "w15" (as Is_Work_Register tells
+// them), -1 for any other text.
+int Register_Number(std::string_view location)
+{
+    if (!Is_Work_Register(location))
+        return -1;
+    return location.size() == 2 ? location[1] - '0' : 10 + (location[2] - '0');
+}
+
 // The location an operand names: the memory names of the working registers
 // are the registers.
-std::string Location_Of(std::string_view operand)
+std::string_view Location_Of(std::string_view operand)
 {
     if (operand == "wreg")
-        return "w0";
-    if (operand.substr(0, 4) == "wreg" && Is_Work_Register("w" + std::string(operand.substr(4))))
-        return "w" + std::string(operand.substr(4));
-    return std::string(operand);
+        return Register_Names[0];
+    if (operand.substr(0, 4) == "wreg") {
+        // "w" and the rest of the name, when that is a working register.
+        const std::string_view rest = operand.substr(4);
+        for (const std::string_view name : Register_Names)
+            if (name.substr(1) == rest)
+                return name;
+    }
+    return operand;
 }
 
-int Register_Number(const std::string& location)
-{
-    return Is_Work_Register(location) ? std::stoi(location.substr(1)) : -1;
-}
+// A value that lines leave in a location: the flags of "cp0" tests (as
+// many as Tests) of a literal operand (Kind "#", Text the operand) or of
+// what a location held before the lines (Kind "@", Text the location). Two
+// values are the same when their texts "cp0 " ... "#5" or "cp0 " ... "@w0"
+// would be: the test words end before the "#" or "@" that no location and
+// no test word begins with.
+struct TValue {
+    uint8_t Tests = 0;
+    char Kind = '@';
+    std::string_view Text;
 
-// What the lines leave in each location they write, as texts made of the
-// values the locations held before them; a run writes a few locations, kept
-// in the order first written.
+    bool operator==(const TValue&) const = default;
+};
+
+// What the lines leave in each location they write, as values made of what
+// the locations held before them; a run writes a few locations, kept in the
+// order first written. The texts are views of the lines and of the names
+// above: they live while the lines do.
 struct TEffects {
-    std::vector<std::pair<std::string, std::string>> Values;
+    std::vector<std::pair<std::string_view, TValue>> Values;
     bool Known = true;
 
-    const std::string* Find(const std::string& location) const
+    const TValue* Find(std::string_view location) const
     {
         for (const auto& [written, value] : Values)
             if (written == location)
@@ -405,23 +572,23 @@ struct TEffects {
         return nullptr;
     }
 
-    void Set(const std::string& location, std::string value)
+    void Set(std::string_view location, TValue value)
     {
         for (auto& [written, old] : Values)
             if (written == location) {
-                old = std::move(value);
+                old = value;
                 return;
             }
-        Values.emplace_back(location, std::move(value));
+        Values.emplace_back(location, value);
     }
 
-    std::string Value(std::string_view operand) const
+    TValue Value(std::string_view operand) const
     {
         if (!operand.empty() && operand[0] == '#')
-            return std::string(operand);
-        const std::string location = Location_Of(operand);
-        const std::string* found = Find(location);
-        return found != nullptr ? *found : "@" + location;
+            return {0, '#', operand};
+        const std::string_view location = Location_Of(operand);
+        const TValue* found = Find(location);
+        return found != nullptr ? *found : TValue{0, '@', location};
     }
 
     void Apply(const TAsmFields& f)
@@ -434,8 +601,8 @@ struct TEffects {
             return;
         }
         if (f.Mnemonic == "mov.w" && !f.S.empty() && !f.D.empty()) {
-            std::string value = Value(f.S);
-            Set(Location_Of(f.D), std::move(value));
+            const TValue value = Value(f.S);
+            Set(Location_Of(f.D), value);
         } else if (f.Mnemonic == "mov.d") {
             const int from = Register_Number(Location_Of(f.S));
             const int to = Register_Number(Location_Of(f.D));
@@ -443,12 +610,14 @@ struct TEffects {
                 Known = false;
                 return;
             }
-            const std::string low = Value("w" + std::to_string(from));
-            const std::string high = Value("w" + std::to_string(from + 1));
-            Set("w" + std::to_string(to), low);
-            Set("w" + std::to_string(to + 1), high);
+            const TValue low = Value(Register_Names[from]);
+            const TValue high = Value(Register_Names[from + 1]);
+            Set(Register_Names[to], low);
+            Set(Register_Names[to + 1], high);
         } else if (f.Mnemonic == "cp0.w" && !f.S.empty()) {
-            Set("(flags)", "cp0 " + Value(f.S));
+            TValue tested = Value(f.S);
+            ++tested.Tests;
+            Set("(flags)", tested);
         } else {
             Known = false;
         }
@@ -458,7 +627,7 @@ struct TEffects {
 // A word that only the compiler's own code uses between two of its steps:
 // the TQ work words and the variable-stack temporaries, with their byte
 // names.
-bool Is_Scratch_Word(const std::string& location)
+bool Is_Scratch_Word(std::string_view location)
 {
     static constexpr std::string_view Bases[] = {"tq", "krm_var", "krl_var"};
     std::string_view name = location;
@@ -496,7 +665,7 @@ bool Is_Name_Character(char c) { return Name_Characters[static_cast<unsigned cha
 // "tq7hh" (byte names have an odd number of letters H, and the word of a
 // name holds its bytes 2n and 2n + 1). A name whose address is taken ("#")
 // may reach any of them.
-bool Line_Names(std::string_view line, const std::string& word)
+bool Line_Names(std::string_view line, std::string_view word)
 {
     const std::string_view base = Without_Byte_Suffix(word);
     // A name of the word's base holds the base as it stands.
@@ -556,14 +725,17 @@ size_t Label_Target(std::string_view label, size_t at)
     const std::string_view digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
     if ((direction == 'b' || direction == 'f') && !digits.empty() &&
         digits.find_first_not_of("0123456789") == std::string_view::npos) {
-        const std::string local = std::string(digits) + ":";
+        // A line that begins with the digits and ":".
+        const auto defines = [digits](std::string_view text) {
+            return text.size() > digits.size() && text[digits.size()] == ':' && text.starts_with(digits);
+        };
         if (direction == 'b') {
             for (size_t index = at + 1; index-- > 0;)
-                if (Peephole_Lines[index].Text().starts_with(local))
+                if (defines(Peephole_Lines[index].Text()))
                     return index;
         } else {
             for (size_t index = at + 1; index < AsmLines.size(); ++index)
-                if (Peephole_Lines[index].Text().starts_with(local))
+                if (defines(Peephole_Lines[index].Text()))
                     return index;
         }
         return AsmLines.size();
@@ -588,7 +760,7 @@ bool Is_Condition_Code(std::string_view text)
 // the routines that are called; whatever cannot be followed (a computed jump,
 // a return from the routine that holds the line, a section change, a long
 // way) counts as a read.
-bool Read_Before_Written(size_t from, const std::string& word)
+bool Read_Before_Written(size_t from, std::string_view word)
 {
     constexpr size_t Line_Budget = 4000;
     struct TPath {
@@ -623,7 +795,6 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             if (kind == TWalkKind::OtherDirective)
                 return true;
-            const TAsmFields f = read.Fields();
             const bool skipped = mayBeSkipped;
             mayBeSkipped = false;
             if (kind == TWalkKind::BitJump) {
@@ -634,6 +805,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 continue;
             }
             if (Line_Names(line, word)) {
+                const TAsmFields f = read.Fields();
                 const bool wholeWrite = (f.Mnemonic == "mov.w" && f.D == word && !Line_Names(f.S, word) &&
                                          f.S.find('[') == std::string_view::npos && !f.ThirdOperand) ||
                                         ((f.Mnemonic == "clr.w" || f.Mnemonic == "setm.w" || f.Mnemonic == "clr" ||
@@ -649,6 +821,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 continue;
             }
             if (kind == TWalkKind::Jump) {
+                const TAsmFields f = read.Fields();
                 const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
                 const std::string_view target = conditional ? f.D : f.S;
                 if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
@@ -658,6 +831,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             }
             if (kind == TWalkKind::Call) {
+                const TAsmFields f = read.Fields();
                 if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
                     return true;
                 continue;
@@ -692,13 +866,13 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
         return false;
     // Every location that either side writes, each once; whether the new
     // lines keep the effects does not hang on the order they are looked at.
-    std::vector<std::string> locations;
+    std::vector<std::string_view> locations;
     for (const auto& [location, value] : before.Values)
         locations.push_back(location);
     for (const auto& [location, value] : after.Values)
         if (before.Find(location) == nullptr)
             locations.push_back(location);
-    for (const std::string& location : locations) {
+    for (const std::string_view location : locations) {
         if (before.Value(location) == after.Value(location))
             continue;
         if (Is_Work_Register(location) || !Is_Scratch_Word(location) || Read_Before_Written(last + 1, location))
@@ -717,26 +891,41 @@ struct TMatch {
     TLineList Written;
 };
 
+// The match that each line's rows are tried with (Match_Row sets all that
+// a match reads), made once for the pass.
+TMatch Peephole_Match;
+
 std::string_view Operand(const TMatch& match, TOperandRef ref)
 {
     const TAsmFields& f = match.Fields[static_cast<size_t>(ref.Line)];
     return ref.Second ? f.D : f.S;
 }
 
-// The operand tests of a line whose mnemonic matched.
-bool Line_Passes(const TPeepholeLine& line, const TLineTest& test)
+// Writes the instruction line "    mnemonic operands" (the operands joined
+// by commas), with the tag of the row's number when it has one (`number`
+// not 0).
+void Write_Instruction(TMatch& match, std::string_view mnemonic, std::initializer_list<std::string_view> operands,
+                       uint8_t number)
 {
-    if (!Operand_Passes(line.SClass, test.S) || !Operand_Passes(line.DClass, test.D))
-        return false;
-    return !(test.NoThirdOperand && line.ThirdOperand);
+    constexpr std::string_view Tag = " ; optimised with pattern ";
+    size_t size = 4 + mnemonic.size() + 1 + Tag.size() + 3;
+    for (const std::string_view operand : operands)
+        size += operand.size() + 1;
+    std::string& text = match.Written.emplace_back();
+    text.reserve(size);
+    text.append("    ").append(mnemonic).append(" ");
+    bool first = true;
+    for (const std::string_view operand : operands) {
+        if (!first)
+            text.append(",");
+        text.append(operand);
+        first = false;
+    }
+    if (number != 0)
+        text.append(Tag).append(std::to_string(number));
 }
 
-std::string Tagged(const std::string& text, uint8_t number)
-{
-    return text + " ; optimised with pattern " + std::to_string(number);
-}
-
-void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tagged)
+void Write_Move(TMatch& match, const TMove& move, std::string_view mnemonic, bool tagged)
 {
     if (move.From.Line < 0)
         return;
@@ -744,8 +933,7 @@ void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tag
     const std::string_view to = Operand(match, move.To);
     if (tagged && from == to)
         return;
-    const std::string text = std::string("    ") + mnemonic + " " + std::string(from) + "," + std::string(to);
-    match.Written.push_back(tagged ? Tagged(text, match.Row->Number) : text);
+    Write_Instruction(match, mnemonic, {from, to}, tagged ? match.Row->Number : 0);
 }
 
 // The lines of a matched run, in the pair form when `pair` is set.
@@ -756,7 +944,7 @@ void Write_Run(TMatch& match, bool pair)
     switch (row.Write) {
     case TWrite::FirstLine: match.Written.emplace_back(Peephole_Lines[match.Current].Text()); return;
     case TWrite::TestZero:
-        match.Written.push_back(Tagged("    cp0.w " + std::string(match.Fields[0].S), row.Number));
+        Write_Instruction(match, "cp0.w", {match.Fields[0].S}, row.Number);
         return;
     case TWrite::Moves: break;
     }
@@ -778,15 +966,6 @@ bool Is_Pair_Source(std::string_view operand, uint8_t sources)
     return false;
 }
 
-// Whether a row's first line may have the mnemonic of the code.
-bool Begins_A_Row(uint8_t code)
-{
-    for (const auto& codes : Row_Codes)
-        if (Code_Matches(code, codes[0]))
-            return true;
-    return false;
-}
-
 // Tries one row with the line at `current` as line 0 and the lines after
 // `position` as its further lines.
 bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& match)
@@ -800,8 +979,10 @@ bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& 
         if (index >= Peephole_Lines.size())
             throw std::out_of_range("run beyond the last line");
         const TPeepholeLine& line = Peephole_Lines[index];
-        if (!Code_Matches(line.Code, Row_Codes[static_cast<size_t>(&row - Pattern_Rows.data())][k]) ||
-            !Line_Passes(line, row.Lines[k]))
+        const uint32_t test = 1u << (Row_Test_Starts[static_cast<size_t>(&row - Pattern_Rows.data())] + k);
+        if ((line.RowNoOperand & test) != 0)
+            throw std::runtime_error("operand missing");
+        if ((line.RowPasses & test) == 0)
             return false;
         match.Fields[k] = line.Fields();
         match.Last = index;
@@ -854,8 +1035,20 @@ size_t Rewrite_From(size_t current, TLineList& work)
         return current;
     TLineList taken;
     size_t position = current;
-    TMatch first;
+    TMatch& first = Peephole_Match;
+    const TPeepholeLine& line = Peephole_Lines[current];
     for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
+        // A row whose first test the line fails, or whose second test the
+        // next line fails after the line passed the first, is not tried:
+        // Match_Row would give false.
+        const uint32_t test = 1u << Row_Test_Starts[r];
+        if (((line.RowPasses | line.RowNoOperand) & test) == 0)
+            continue;
+        if ((line.RowNoOperand & test) == 0 && Pattern_Rows[r].Length > 1 && position + 1 < Peephole_Lines.size()) {
+            const TPeepholeLine& next = Peephole_Lines[position + 1];
+            if (((next.RowPasses | next.RowNoOperand) & test << 1) == 0)
+                continue;
+        }
         if (!Match_Row(Pattern_Rows[r], current, position, first))
             continue;
         std::vector<TMatch> runs{first};
@@ -877,6 +1070,9 @@ size_t Rewrite_From(size_t current, TLineList& work)
     if (position == current)
         return current;
     work.insert(work.end(), taken.begin(), taken.end());
+    // Rows are tried only after a line that is no skip: the answer after
+    // the new lines is theirs, or stays false when they hold no instruction.
+    Peephole_After_Skip = Follows_Skip(taken);
     return position;
 }
 
@@ -891,7 +1087,7 @@ bool Peephole_Optimise()
     if (start >= AsmLines.size())
         return false;
     TLineList work;
-    TSkipTracker skipTracker;
+    Peephole_After_Skip = false;
     try {
         Read_Peephole_Lines();
         Index_Labels();
@@ -911,7 +1107,7 @@ bool Peephole_Optimise()
                 continue;
             }
             // No row begins with the line, or it follows a skip: it stays.
-            if (!line.BeginsRow || Follows_Skip(work, skipTracker)) {
+            if (!line.BeginsRow || Peephole_After_Skip) {
                 Take_Line(index, work, false);
                 continue;
             }

@@ -73,14 +73,62 @@ struct TTextHash {
         return static_cast<size_t>(hash);
     }
 };
+// The answer for an identifier that has no spelling.
+const std::string No_Spelling;
+
 struct TSpellings {
     std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
+    // A few short words ("mov", "w", "w0") make most of the identifiers:
+    // each slot, chosen by an identifier's size and its first and last
+    // characters, holds the last identifier answered there (a view of its
+    // key in Known, whose entries stay where they are) and its spelling, so
+    // that a repeated word is found with one comparison and no hashing.
+    struct TRecent {
+        std::string_view Identifier;
+        const std::string* Spelling = nullptr;
+    };
+    std::array<TRecent, 1024> Recent{};
+    // A first test against the name table: a bit for each size, first and
+    // last character (letters in one case; each taken modulo 32) of its
+    // names. An identifier whose bit is clear has no spelling.
+    std::array<uint64_t, 32768 / 64> Present{};
+
+    static size_t Bit_Of(std::string_view name)
+    {
+        const auto fold = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return static_cast<size_t>(u >= 'a' && u <= 'z' ? u - 32 : u) & 31;
+        };
+        if (name.empty())
+            return 0;
+        return (name.size() & 31) << 10 | fold(name.front()) << 5 | fold(name.back());
+    }
+
+    void Add_Name(std::string_view name)
+    {
+        const size_t bit = Bit_Of(name);
+        Present[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+
+    static size_t Slot_Of(std::string_view identifier)
+    {
+        const auto first = static_cast<unsigned char>(identifier.front());
+        const auto last = static_cast<unsigned char>(identifier.back());
+        return (identifier.size() * 97 + first * 31 + last) & 1023;
+    }
 
     const std::string& Of(std::string_view identifier)
     {
+        const size_t bit = Bit_Of(identifier);
+        if ((Present[bit / 64] >> (bit % 64) & 1) == 0)
+            return No_Spelling;
+        TRecent& recent = Recent[Slot_Of(identifier)];
+        if (recent.Spelling != nullptr && recent.Identifier == identifier)
+            return *recent.Spelling;
         auto found = Known.find(identifier);
         if (found == Known.end())
             found = Known.emplace(std::string(identifier), Lookup_Spelling(std::string(identifier))).first;
+        recent = {found->first, &found->second};
         return found->second;
     }
 };
@@ -119,6 +167,8 @@ bool Restore_Identifier_Spelling()
                 Add_Sorted_Line(NameTable, spelling);
         }
         TSpellings spellings;
+        for (const std::string& name : NameTable)
+            spellings.Add_Name(name);
         // Each line is respelled where it stands: a spelling differs from
         // the identifier only in the case of its letters, so the scan ahead
         // of it reads what it would read in the line as it came.

@@ -88,6 +88,22 @@ TEST_F(OptimiserText, IdentifiersGetTheirRecordedSpellingBack)
     EXPECT_EQ(Skip_To_Identifier(), '\0');
 }
 
+// Words met again and again are answered from the last word of their slot
+// and a first test of size, first and last letter: words that share these
+// with a recorded name, and alternate with it, keep their own spelling.
+TEST_F(OptimiserText, WordsThatShareSizeAndEndsWithARecordedName)
+{
+    Write("keywords24.txt", "ASM\n");
+    NameTable.clear();
+    const std::string longName = "Q" + std::string(31, 'z') + "Q";   // 33 characters
+    Add_Sorted_Line(NameTable, "AxB");
+    Add_Sorted_Line(NameTable, longName);
+    const std::string longLowered = "q" + std::string(31, 'z') + "q";
+    AsmLines = {"    axb ayb axb,ayb,axb", "    q " + longLowered + " q " + longLowered, "    AYB AXB"};
+    EXPECT_TRUE(Restore_Identifier_Spelling());
+    EXPECT_EQ(AsmLines, (TLineList{"    AxB ayb AxB,ayb,AxB", "    q " + longName + " q " + longName, "    AYB AxB"}));
+}
+
 TEST_F(OptimiserText, WithoutTheSpellingListNothingChanges)
 {
     NameTable = {"MyVar"};

@@ -341,4 +341,44 @@ TEST(TextHelpers, TrimAndAsciiCase)
   EXPECT_EQ(Lower_Ascii("ABZ\xc9"), "abz\xc9");
 }
 
+// The case is changed eight characters at a time: every byte value at every
+// place of texts up to three words long, among letters of both cases, gives
+// what a change of one character at a time gives.
+TEST(TextHelpers, AsciiCaseOfEveryByteAtEveryPlace)
+{
+  const auto oneByOne = [](std::string text, char low, char high) {
+    for (char& c : text) {
+      if (c >= low && c <= high) {
+        c = static_cast<char>(c ^ 0x20);
+      }
+    }
+    return text;
+  };
+  int differ = 0;
+  for (size_t length = 1; length <= 24; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text;
+        for (size_t k = 0; k < length; ++k) {
+          text += "aZ@[`{"[k % 6];
+        }
+        text[at] = static_cast<char>(value);
+        std::string upper = text;
+        std::string lower = text;
+        Upper_Ascii_In_Place(upper);
+        Lower_Ascii_In_Place(lower);
+        if (upper != oneByOne(text, 'a', 'z') || lower != oneByOne(text, 'A', 'Z')) {
+          ADD_FAILURE() << "length " << length << ", byte " << value << " at " << at;
+          if (++differ > 10) {
+            return;
+          }
+        }
+      }
+    }
+  }
+  std::string empty;
+  Upper_Ascii_In_Place(empty);
+  EXPECT_EQ(empty, "");
+}
+
 } // namespace
