@@ -1,5 +1,8 @@
 #include "compiler/driver/statement_head.h"
 
+#include <iterator>
+#include <unordered_set>
+
 #include "compiler/commands/user_macros.h"
 
 #include <string_view>
@@ -89,10 +92,8 @@ void Define_Label()
 
 bool Is_No_Operand_Word(const std::string& word)
 {
-    for (std::string_view entry : NoOperandWords)
-        if (entry == word)
-            return true;
-    return false;
+    static const std::unordered_set<std::string_view> words(std::begin(NoOperandWords), std::end(NoOperandWords));
+    return words.contains(word);
 }
 
 // A word such as SKIP, RESET or STOP alone on its line with a colon looks

@@ -24,8 +24,6 @@ static char Char_Of(const std::string& line, uint32_t position)
     return line[position];
 }
 
-char Scan_Char_At(uint32_t position) { return Char_Of(ScanLine, position); }
-char Source_Char_At(uint32_t position) { return Char_Of(SourceLine, position); }
 
 // ---- Character classes -----------------------------------------------------
 

@@ -21,8 +21,14 @@ extern bool QuotedStringRead;         // the item last read or peeked is a quote
 
 // The character at a position of ScanLine or SourceLine; NUL at LineLength
 // and everywhere beyond the line, so no reader ever leaves the line.
-char Scan_Char_At(uint32_t position);
-char Source_Char_At(uint32_t position);
+inline char Scan_Char_At(uint32_t position)
+{
+    return position < LineLength && position < ScanLine.size() ? ScanLine[position] : '\0';
+}
+inline char Source_Char_At(uint32_t position)
+{
+    return position < LineLength && position < SourceLine.size() ? SourceLine[position] : '\0';
+}
 
 // ---- Character classes -----------------------------------------------------
 bool Is_Literal_Start(unsigned char c);
