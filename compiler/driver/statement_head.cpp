@@ -1,5 +1,6 @@
 #include "compiler/driver/statement_head.h"
 
+#include <algorithm>
 #include <iterator>
 #include <unordered_set>
 
@@ -41,13 +42,20 @@ bool Is_Head_Word_Char(char c)
 // first other character. Characters beyond the longest word are stepped over.
 void Read_Head_Word(bool originalCase)
 {
-    while (Column < LineLength && Is_Head_Word_Char(Scan_Char_At(Column))) {
-        if (CommandWord.size() < MaxCommandWordLength) {
-            CommandWord += Scan_Char_At(Column);
-            if (originalCase)
-                ItemOriginalCase += Source_Char_At(Column);
-        }
+    // The word's end is found first (its characters lie in the line: no NUL
+    // is a word character); its characters are then appended at once.
+    const uint32_t start = Column;
+    while (Column < LineLength && Is_Head_Word_Char(Scan_Char_At(Column)))
         ++Column;
+    const size_t room = CommandWord.size() < MaxCommandWordLength ? MaxCommandWordLength - CommandWord.size() : 0;
+    const size_t end = start + std::min<size_t>(Column - start, room);
+    if (end > start)
+        CommandWord.append(ScanLine, start, end - start);
+    if (originalCase) {
+        // As written: a NUL for each character past the written line.
+        const size_t known = std::clamp<size_t>(SourceLine.size(), start, end);
+        ItemOriginalCase.append(SourceLine, std::min<size_t>(start, SourceLine.size()), known - start);
+        ItemOriginalCase.append(end - known, '\0');
     }
 }
 

@@ -115,6 +115,10 @@ static char Read_Next_Char(bool continuation)
 {
     if (Column >= LineLength)
         return '\0';
+    // A character that is no blank and no underscore is the one read.
+    const char first = Scan_Char_At(Column);
+    if (!Is_Reader_Blank(first) && first != '_')
+        return first;
     char c = Take_Char(continuation);
     while (c == ' ' && Column < LineLength)
         c = Take_Char(continuation);
