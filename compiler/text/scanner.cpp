@@ -27,12 +27,6 @@ static char Char_Of(const std::string& line, uint32_t position)
 
 // ---- Character classes -----------------------------------------------------
 
-static bool Is_Digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-bool Is_Literal_Start(unsigned char c) { return Is_Digit(c) || c == '"' || c == '$' || c == '%'; }
-bool Is_Alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool Is_Word_Char(unsigned char c) { return Is_Alpha(c) || Is_Literal_Start(c); }
-
 bool Is_Separator(unsigned char c)
 {
     return c == ',' || c == ':' || c == ';' || c == '=' || c == '[' || c == ']' || c == '\\';

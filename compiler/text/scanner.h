@@ -31,9 +31,9 @@ inline char Source_Char_At(uint32_t position)
 }
 
 // ---- Character classes -----------------------------------------------------
-bool Is_Literal_Start(unsigned char c);
-bool Is_Alpha(unsigned char c);
-bool Is_Word_Char(unsigned char c);
+inline bool Is_Literal_Start(unsigned char c) { return (c >= '0' && c <= '9') || c == '"' || c == '$' || c == '%'; }
+inline bool Is_Alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+inline bool Is_Word_Char(unsigned char c) { return Is_Alpha(c) || Is_Literal_Start(c); }
 bool Is_Separator(unsigned char c);
 bool Is_Statement_End(unsigned char c);
 bool Is_Add_Op(unsigned char c);
