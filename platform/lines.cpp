@@ -296,7 +296,7 @@ static bool Is_Trim_Char(char c)
   return static_cast<unsigned char>(c) <= ' ';
 }
 
-std::string Trim_Text(std::string_view text)
+std::string_view Trimmed_View(std::string_view text)
 {
   size_t first = 0;
   while (first < text.size() && Is_Trim_Char(text[first])) {
@@ -306,7 +306,12 @@ std::string Trim_Text(std::string_view text)
   while (last > first && Is_Trim_Char(text[last - 1])) {
     --last;
   }
-  return std::string(text.substr(first, last - first));
+  return text.substr(first, last - first);
+}
+
+std::string Trim_Text(std::string_view text)
+{
+  return std::string(Trimmed_View(text));
 }
 
 std::string Located_Message_Line(std::string_view kind, uint64_t lineNumber, std::string_view path,

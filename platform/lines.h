@@ -97,6 +97,8 @@ std::string Located_Message_Line(std::string_view kind, uint64_t lineNumber, std
 // Removes characters up to and including the blank (blanks, tabs and other
 // control characters) from both ends, or from the right end only.
 std::string Trim_Text(std::string_view text);
+// The same trimmed part as a view of the text.
+std::string_view Trimmed_View(std::string_view text);
 std::string Trim_Text_Right(std::string_view text);
 
 // ASCII letters only; every other byte stays as it is.

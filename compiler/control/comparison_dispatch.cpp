@@ -13,6 +13,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 std::string ComparisonOperator;
 std::array<std::string, 3> ConditionOperandKind;
@@ -106,17 +107,36 @@ std::string Lower(std::string_view text)
 // those of GE "BOOL_SCMPGE".
 std::string Integer_Member(bool truth, bool signedCode, TRelation relation, std::string_view l, std::string_view r)
 {
-    const std::string rel(Relation_Name_Parts[relation]);
-    const std::string kinds = "__" + std::string(l) + "__" + std::string(r);
+    const std::string_view rel = Relation_Name_Parts[relation];
     const bool floatPair = l == "FL" || r == "FL";
-    const std::string cmp = signedCode ? "SCMP" : "CMP";
-    if (truth) {
-        if (floatPair) return Lower("bool_" + cmp + rel) + kinds + "__DS";
-        if (signedCode) return (relation == relGE ? "BOOL_SCMPGE" : "bool_scmp" + Lower(rel)) + kinds;
-        return "BOOL_CMP" + rel + kinds;
+    const std::string_view cmp = signedCode ? "SCMP" : "CMP";
+    std::string name;
+    name.reserve(40);
+    if (truth && signedCode && !floatPair) {
+        if (relation == relGE) {
+            name = "BOOL_SCMPGE";
+        } else {
+            name = "bool_scmp";
+            name += rel;
+            Lower_Ascii_In_Place(name);
+        }
+    } else {
+        const bool upper =
+            !floatPair || relation == relEQ || (relation == relNE && (l == "BI" || l == "WD") && r == "FL");
+        if (truth)
+            name = floatPair ? "bool_" : "BOOL_";
+        name += cmp;
+        name += rel;
+        if (truth ? floatPair : !upper)
+            Lower_Ascii_In_Place(name);
     }
-    const bool upper = !floatPair || relation == relEQ || (relation == relNE && (l == "BI" || l == "WD") && r == "FL");
-    return (upper ? cmp + rel : Lower(cmp + rel)) + kinds + "__DS";
+    name += "__";
+    name += l;
+    name += "__";
+    name += r;
+    if (!truth || floatPair)
+        name += "__DS";
+    return name;
 }
 
 }  // namespace
@@ -129,19 +149,21 @@ std::string Comparison_Member_Name(std::string_view code, int32_t mode)
     if (c.Relation == nullptr) return "";
     const bool truth = mode == cmBool;
     const TRelation relation = mode == cmJumpIfFalse ? Inverse(c.Relation->Relation) : c.Relation->Relation;
+    const char l = c.Left->Letter, r = c.Right->Letter;
+    const bool numeric =
+        Numeric_Letters.find(l) != std::string_view::npos && Numeric_Letters.find(r) != std::string_view::npos;
+    if (numeric && l != 'X' && r != 'X')
+        return Integer_Member(truth, c.Relation->Signed, relation, c.Left->Integer, c.Right->Integer);
     const std::string rel = Lower(Relation_Name_Parts[relation]);
     const std::string head = truth ? "bool_" : "";
-    const char l = c.Left->Letter, r = c.Right->Letter;
-    if (Numeric_Letters.find(l) == std::string_view::npos || Numeric_Letters.find(r) == std::string_view::npos) {
+    if (!numeric) {
         // The string family; a constant on the left goes to string_num with
         // the operands exchanged.
         if (l == 'C') return head + "cmp" + rel + "_string_num";
         return head + "cmp" + rel + "_" + std::string(c.Left->String) + "_" + std::string(c.Right->String);
     }
-    if (l == 'X' || r == 'X')
-        return head + (c.Relation->Signed ? "scmp" : "cmp") + rel + "_" + std::string(c.Left->Double) + "_" +
+    return head + (c.Relation->Signed ? "scmp" : "cmp") + rel + "_" + std::string(c.Left->Double) + "_" +
                std::string(c.Right->Double);
-    return Integer_Member(truth, c.Relation->Signed, relation, c.Left->Integer, c.Right->Integer);
 }
 
 namespace {

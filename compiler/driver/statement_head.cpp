@@ -1,5 +1,9 @@
 #include "compiler/driver/statement_head.h"
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
 #include "compiler/commands/user_macros.h"
 
 #include <string_view>
@@ -38,13 +42,20 @@ bool Is_Head_Word_Char(char c)
 // first other character. Characters beyond the longest word are stepped over.
 void Read_Head_Word(bool originalCase)
 {
-    while (Column < LineLength && Is_Head_Word_Char(Scan_Char_At(Column))) {
-        if (CommandWord.size() < MaxCommandWordLength) {
-            CommandWord += Scan_Char_At(Column);
-            if (originalCase)
-                ItemOriginalCase += Source_Char_At(Column);
-        }
+    // The word's end is found first (its characters lie in the line: no NUL
+    // is a word character); its characters are then appended at once.
+    const uint32_t start = Column;
+    while (Column < LineLength && Is_Head_Word_Char(Scan_Char_At(Column)))
         ++Column;
+    const size_t room = CommandWord.size() < MaxCommandWordLength ? MaxCommandWordLength - CommandWord.size() : 0;
+    const size_t end = start + std::min<size_t>(Column - start, room);
+    if (end > start)
+        CommandWord.append(ScanLine, start, end - start);
+    if (originalCase) {
+        // As written: a NUL for each character past the written line.
+        const size_t known = std::clamp<size_t>(SourceLine.size(), start, end);
+        ItemOriginalCase.append(SourceLine, std::min<size_t>(start, SourceLine.size()), known - start);
+        ItemOriginalCase.append(end - known, '\0');
     }
 }
 
@@ -89,10 +100,8 @@ void Define_Label()
 
 bool Is_No_Operand_Word(const std::string& word)
 {
-    for (std::string_view entry : NoOperandWords)
-        if (entry == word)
-            return true;
-    return false;
+    static const std::unordered_set<std::string_view> words(std::begin(NoOperandWords), std::end(NoOperandWords));
+    return words.contains(word);
 }
 
 // A word such as SKIP, RESET or STOP alone on its line with a colon looks

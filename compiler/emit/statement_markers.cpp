@@ -1,5 +1,8 @@
 #include "compiler/emit/statement_markers.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "compiler/text/globals.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/scanner.h"
@@ -13,33 +16,35 @@ bool MarkersActive = true;
 
 namespace {
 
-// The decimal text of a value with leading zeros to six digits; a value of a
-// million or more is written in full.
-std::string Six_Digits(uint64_t value)
+// Appends the decimal text of a value with leading zeros to six digits; a
+// value of a million or more is written in full.
+void Append_Six_Digits(std::string& into, uint64_t value)
 {
-    std::string text = std::to_string(value);
-    if (text.size() < 6)
-        text.insert(0, 6 - text.size(), '0');
-    return text;
+    char digits[24];
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (count < 6)
+        into.append(6 - count, '0');
+    into.append(digits, count);
 }
 
-// The file number with the leading zeros that the debug table gives its file
-// entries: "00" before 0 to 8, "0" before 9 to 98, nothing from 99 on.
-std::string File_Field(uint32_t fileIndex)
+// Appends the file number with the leading zeros that the debug table gives
+// its file entries: "00" before 0 to 8, "0" before 9 to 98, nothing from 99
+// on.
+void Append_File_Field(std::string& into, uint32_t fileIndex)
 {
-    const std::string digits = std::to_string(fileIndex);
     if (fileIndex <= 8)
-        return "00" + digits;
-    if (fileIndex <= 98)
-        return "0" + digits;
-    return digits;
+        into += "00";
+    else if (fileIndex <= 98)
+        into += '0';
+    char digits[16];
+    into.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, fileIndex).ptr - digits));
 }
 
 // The file name of a path without its folder.
-std::string Path_File_Name(const std::string& path)
+std::string_view Path_File_Name(std::string_view path)
 {
     const size_t cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 // The text without its leading blanks and control characters.
@@ -66,9 +71,19 @@ std::string Line_Marker_Text()
 std::string Format_Statement_Marker(uint32_t counter, uint32_t fileIndex, uint32_t lineNumber,
                                     const std::string& path, const std::string& text)
 {
-    return "; RD_I" + Six_Digits(counter) + "_F" + File_Field(fileIndex) + "_" +
-           Six_Digits(static_cast<uint64_t>(lineNumber) + 1) + "_P000016,0 mkr$ in [" + Path_File_Name(path) +
-           "] " + text;
+    std::string marker;
+    marker.reserve(64 + path.size() + text.size());
+    marker += "; RD_I";
+    Append_Six_Digits(marker, counter);
+    marker += "_F";
+    Append_File_Field(marker, fileIndex);
+    marker += '_';
+    Append_Six_Digits(marker, static_cast<uint64_t>(lineNumber) + 1);
+    marker += "_P000016,0 mkr$ in [";
+    marker += Path_File_Name(path);
+    marker += "] ";
+    marker += text;
+    return marker;
 }
 
 void Emit_Statement_Marker() { Emit_Statement_Marker_Text(std::string()); }

@@ -206,8 +206,25 @@ bool Awaits_Exponent_Sign(const std::string& text)
     return digit;
 }
 
+bool Read_Decimal_Digits(std::string_view text, uint32_t& value)
+{
+    if (text.empty())
+        return false;
+    uint32_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10u + static_cast<uint32_t>(c - '0');
+    }
+    value = number;
+    return true;
+}
+
 uint32_t Text_To_Value(const std::string& text)
 {
+    uint32_t digits = 0;
+    if (Read_Decimal_Digits(text, digits))
+        return digits;
     if (!text.empty() && text[0] == '$')
         return Read_Hex(std::string_view(text).substr(1));
     if (!text.empty() && text[0] == '%')

@@ -25,6 +25,9 @@ extern TFloatLiteralParts FloatLiteralParts;    // the last Convert_Float_Litera
 extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Literal
 
 uint32_t Text_To_Value(const std::string& text);
+// True when the text is decimal digits alone (at least one); `value` then
+// gets their number wrapped to 32 bits, which is what Text_To_Value gives.
+bool Read_Decimal_Digits(std::string_view text, uint32_t& value);
 // Text_To_Value of a decimal text: an integer wraps to 32 bits, and so does
 // the number before a point; a float literal with an exponent is taken whole
 // (1E3 is 1000, 2.5E3 is 2500; Is_Exponent_Literal). A float constant beyond

@@ -22,7 +22,7 @@ namespace {
 // The file number of a marker: leading blanks, an optional sign, then digits
 // up to the first other character; no digits give 0. A negative number, or
 // one above MaxSourceFileNumber, gives a number that names no file.
-uint32_t Marker_File_Number(const std::string& text)
+uint32_t Marker_File_Number(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -69,9 +69,16 @@ TMarkerParts Marker_Parts(std::string_view line)
     return parts;
 }
 
+// The line number of a marker, as Text_To_Value reads it.
+uint32_t Marker_Line_Number(std::string_view text)
+{
+    uint32_t digits = 0;
+    return Read_Decimal_Digits(text, digits) ? digits : Text_To_Value(std::string(text));
+}
+
 // Reads the marker at the start of the line into FileIndex, FileName and
 // SourceLineNumber; gives the marker's length (0 when there is none).
-size_t Read_Line_Marker(const std::string& line)
+size_t Read_Line_Marker(std::string_view line)
 {
     const TMarkerParts parts = Marker_Parts(line);
     if (parts.Length == 0)
@@ -80,7 +87,7 @@ size_t Read_Line_Marker(const std::string& line)
     FileIndex = Marker_File_Number(line.substr(1, numberEnd - 1));
     FileNames.Copy_Name_Of(FileIndex, FileName);
     if (parts.Comma != std::string_view::npos)
-        SourceLineNumber = Text_To_Value(line.substr(parts.Comma + 1, parts.NumberEnd - parts.Comma - 1));
+        SourceLineNumber = Marker_Line_Number(line.substr(parts.Comma + 1, parts.NumberEnd - parts.Comma - 1));
     return parts.Length;
 }
 
@@ -91,6 +98,8 @@ size_t Written_Line_Length(const std::string& line)
 {
     static const std::string marker = std::string(CallMarkerWord) + " ";
     size_t length = line.size();
+    if (line.find(marker) == std::string::npos)
+        return length;
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"')
@@ -122,11 +131,10 @@ bool Read_Program_Line()
     }
     // A NUL ends the text of a line. The texts of the line are copied into
     // the room of the line before.
-    static std::string line;
-    line.assign(RawLine, 0, RawLine.find('\0'));
+    const std::string_view line = std::string_view(RawLine).substr(0, RawLine.find('\0'));
     const size_t markerLength = Read_Line_Marker(line);
-    LineTail.assign(line, markerLength);
-    SourceLine = Trim_Text(LineTail);
+    LineTail.assign(line.substr(markerLength));
+    SourceLine.assign(Trimmed_View(LineTail));
     ScanLine.assign(SourceLine);
     Upper_Ascii_In_Place(ScanLine);
     LineLength = static_cast<uint32_t>(SourceLine.size());

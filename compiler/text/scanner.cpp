@@ -24,16 +24,8 @@ static char Char_Of(const std::string& line, uint32_t position)
     return line[position];
 }
 
-char Scan_Char_At(uint32_t position) { return Char_Of(ScanLine, position); }
-char Source_Char_At(uint32_t position) { return Char_Of(SourceLine, position); }
 
 // ---- Character classes -----------------------------------------------------
-
-static bool Is_Digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-bool Is_Literal_Start(unsigned char c) { return Is_Digit(c) || c == '"' || c == '$' || c == '%'; }
-bool Is_Alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool Is_Word_Char(unsigned char c) { return Is_Alpha(c) || Is_Literal_Start(c); }
 
 bool Is_Separator(unsigned char c)
 {
@@ -117,6 +109,10 @@ static char Read_Next_Char(bool continuation)
 {
     if (Column >= LineLength)
         return '\0';
+    // A character that is no blank and no underscore is the one read.
+    const char first = Scan_Char_At(Column);
+    if (!Is_Reader_Blank(first) && first != '_')
+        return first;
     char c = Take_Char(continuation);
     while (c == ' ' && Column < LineLength)
         c = Take_Char(continuation);
@@ -359,12 +355,46 @@ bool In_Set(TCharSet set, char ch)
     return false;
 }
 
-// A "+" in a dotted item that ends a decimal mantissa and "E", before a
-// digit: the sign of the exponent ("1.5E+2"). A "-" is an item character.
-bool Is_Exponent_Plus(TCharSet set, char c)
+// Which characters each set holds, by code.
+struct TCharSetTable {
+    bool In[6][256];
+};
+
+const TCharSetTable& Char_Set_Table()
 {
-    return set == TCharSet::DottedItem && c == '+' && Scan_Char_At(Column) >= '0' && Scan_Char_At(Column) <= '9' &&
-           Awaits_Exponent_Sign(ItemText.substr(0, ItemText.size() - 1));
+    static const TCharSetTable table = [] {
+        TCharSetTable built{};
+        for (int set = 0; set < 6; ++set)
+            for (int c = 0; c < 256; ++c)
+                built.In[set][c] = In_Set(static_cast<TCharSet>(set), static_cast<char>(c));
+        return built;
+    }();
+    return table;
+}
+
+// The characters of the line from `from` up to `to`, as Char_Of reads them
+// (a NUL for each one past the line or its length).
+void Assign_Line_Span(std::string& into, const std::string& line, uint32_t from, uint32_t to)
+{
+    const size_t known = std::min<size_t>({line.size(), LineLength, to});
+    into.clear();
+    if (known > from)
+        into.append(line.data() + from, known - from);
+    if (to > from)
+        into.resize(to - from, '\0');
+}
+
+// A "+" at `plus` in a dotted item that ends a decimal mantissa and "E",
+// before a digit: the sign of the exponent ("1.5E+2"). A "-" is an item
+// character. The item read so far runs from `start` of the line up to the "+".
+bool Is_Exponent_Plus(TCharSet set, const std::string& line, uint32_t start, uint32_t plus)
+{
+    if (set != TCharSet::DottedItem || Char_Of(line, plus) != '+' || Scan_Char_At(plus + 1) < '0' ||
+        Scan_Char_At(plus + 1) > '9')
+        return false;
+    std::string mantissa;
+    Assign_Line_Span(mantissa, line, start, plus);
+    return Awaits_Exponent_Sign(mantissa);
 }
 
 void Read_With(const TReaderForm& form)
@@ -379,21 +409,22 @@ void Read_With(const TReaderForm& form)
     // What is read now is no quoted literal: a mark left by an earlier one
     // belongs to that literal, not to this item.
     QuotedStringRead = false;
-    ItemText.clear();
-    if (form.WordReader)
-        ItemOriginalCase.clear();
-    char c;
-    do {
-        c = form.FromSource ? Source_Char_At(Column) : Scan_Char_At(Column);
-        ItemText += c;
-        if (form.WordReader)
-            ItemOriginalCase += Source_Char_At(Column);
+    // The item's end is found first; its text is then taken at once. No set
+    // holds the NUL that Char_Of reads past the line.
+    const std::string& line = form.FromSource ? SourceLine : ScanLine;
+    const bool* const inSet = Char_Set_Table().In[static_cast<int>(form.Set)];
+    const uint32_t limit = static_cast<uint32_t>(std::min<size_t>(line.size(), LineLength));
+    const uint32_t start = Column;
+    for (;;) {
+        while (Column < limit && inSet[static_cast<unsigned char>(line[Column])])
+            ++Column;
+        if (Column >= limit || !Is_Exponent_Plus(form.Set, line, start, Column))
+            break;
         ++Column;
-    } while ((In_Set(form.Set, c) || Is_Exponent_Plus(form.Set, c)) && Column <= LineLength);
-    ItemText.pop_back();
+    }
+    Assign_Line_Span(ItemText, line, start, Column);
     if (form.WordReader)
-        ItemOriginalCase.pop_back();
-    --Column;
+        Assign_Line_Span(ItemOriginalCase, SourceLine, start, Column);
     if (form.LookAhead)
         Column = saved;
 }

@@ -21,13 +21,19 @@ extern bool QuotedStringRead;         // the item last read or peeked is a quote
 
 // The character at a position of ScanLine or SourceLine; NUL at LineLength
 // and everywhere beyond the line, so no reader ever leaves the line.
-char Scan_Char_At(uint32_t position);
-char Source_Char_At(uint32_t position);
+inline char Scan_Char_At(uint32_t position)
+{
+    return position < LineLength && position < ScanLine.size() ? ScanLine[position] : '\0';
+}
+inline char Source_Char_At(uint32_t position)
+{
+    return position < LineLength && position < SourceLine.size() ? SourceLine[position] : '\0';
+}
 
 // ---- Character classes -----------------------------------------------------
-bool Is_Literal_Start(unsigned char c);
-bool Is_Alpha(unsigned char c);
-bool Is_Word_Char(unsigned char c);
+inline bool Is_Literal_Start(unsigned char c) { return (c >= '0' && c <= '9') || c == '"' || c == '$' || c == '%'; }
+inline bool Is_Alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+inline bool Is_Word_Char(unsigned char c) { return Is_Alpha(c) || Is_Literal_Start(c); }
 bool Is_Separator(unsigned char c);
 bool Is_Statement_End(unsigned char c);
 bool Is_Add_Op(unsigned char c);

@@ -25,6 +25,7 @@ TEST_F(LiteralsTest, TextToValueReadsEveryBaseAndWrapsAt32Bits)
         {"0X1F", 31},
         {"0B11", 3},
         {"123", 123},
+        {"007", 7},
         {"-1", 4294967295u},
         {"+42", 42},
         {"  \t7", 7},
