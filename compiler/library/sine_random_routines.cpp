@@ -3,6 +3,7 @@
 // generator kept in TQ__RND.
 #include <string_view>
 
+#include "compiler/commands/code_reads.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
@@ -32,6 +33,7 @@ __isin8_:
     Mov.w #tbloffset(__isin8__table_),W2
     Add.w W0,W2,W2
     Tblrdl.b [W2],W0
+{clear}
     Btsc.w W1,#7
     Neg.w W0,W0
     Pop.w W2
@@ -82,7 +84,17 @@ bool Wanted(TLibraryRequestByte byte)
     return Library_Requested(byte) && !Library_Kept_Out(byte);
 }
 
+// The table lies where the program's code puts the library: on a device whose
+// code memory goes beyond 64K, above 0xFFFF once the program's own tables
+// fill the first page. The read then takes the table's page into TBLPAG; the
+// rest of the program reads with TBLPAG at page 0 unless the Declare of the
+// upper 64K is on, so without it the read clears TBLPAG again.
+bool Isin8_Sets_Page() { return Access_Upper_64K_Form() || Code_Beyond_64K(); }
+bool Isin8_Clears_Page() { return !Access_Upper_64K_Form() && Code_Beyond_64K(); }
+
 } // namespace
+
+uint32_t Isin8_Page_Cycles() { return (Isin8_Sets_Page() ? 2u : 0u) + (Isin8_Clears_Page() ? 1u : 0u); }
 
 void Write_Integer_Sine_Routines()
 {
@@ -91,7 +103,9 @@ void Write_Integer_Sine_Routines()
         Emit_Library_Text(Icos8Text);
     }
     if (Wanted(&TLibraryRequests::isin8))
-        Emit_Library_Text(Isin8Text, {{"page", Access_Upper_64K_Form() ? "Clr.w TBLPAG" : ""}});
+        Emit_String_Routine(Isin8Text,
+                            {{"page", Isin8_Sets_Page() ? "Mov.w #tblpage(__isin8__table_),W2\nMov.w W2,TBLPAG" : ""},
+                             {"clear", Isin8_Clears_Page() ? "Clr.w TBLPAG" : ""}});
 }
 
 void Write_Random_Routine()

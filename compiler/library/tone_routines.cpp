@@ -197,11 +197,12 @@ void Write_Tone_Routines()
     }
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);
-        // N counts passes of 152 cycles; the loop's own instructions take
-        // 144, two more for each sine read that clears TBLPAG. On the E
-        // core they take 18 more: its two calls and its branch back 2 each,
-        // its two returns 3 each, its two table reads 3 each.
-        const uint32_t wait = (Access_Upper_64K_Form() ? 90u : 92u) - (E_Core_Timing() ? 18u : 0u);
+        // N counts passes of 152 cycles: a wait of 92 makes them so where the
+        // sine reads spend nothing on their table's page, and the cycles
+        // that each of the two spends on it come off the wait. On the E
+        // core the pass takes 18 more: its two calls and its branch back 2
+        // each, its two returns 3 each, its two table reads 3 each.
+        const uint32_t wait = 92u - 2 * Isin8_Page_Cycles() - (E_Core_Timing() ? 18u : 0u);
         Emit_Library_Text(FreqoutHeadText);
         Write_Frequency_Scaling();
         Emit_Library_Text(FreqoutLoopText,

@@ -83,11 +83,11 @@ TEST_F(ToneRoutines, TextByOscillator)
     ASSERT_FALSE(scaling.empty());
     EXPECT_EQ(scaling[0], "    mov.w #2560,w0");
     EXPECT_TRUE(Has_Passes_Per_Ms(105, 17246));
-    // Every pass of the loop is 152 cycles: two fewer idle cycles when each
-    // sine read clears TBLPAG.
+    // Every pass of the loop is 152 cycles: four fewer idle cycles when each
+    // sine read sets TBLPAG to its table's page.
     EXPECT_TRUE(Has_Line("    repeat #92"));
     Write_Tones(32, true);
-    EXPECT_TRUE(Has_Line("    repeat #90"));
+    EXPECT_TRUE(Has_Line("    repeat #88"));
 
     LibraryDisables.DTMFOUT = 1;
     LibraryRequests.freqout1 = 0;
@@ -168,6 +168,72 @@ TEST_F(ToneRoutines, FreqoutPitchAndLength)
             const double due = ms == 0 ? 152 : ms * cyclesPerMs;
             EXPECT_GE(static_cast<double>(result.cycles), due - 76) << where;
             EXPECT_LT(static_cast<double>(result.cycles), due + 76 + 100) << where;
+        }
+    }
+}
+
+// One tone of FreqOut on each device at clocks it runs, short (ten periods
+// or so) and long, low and high: the pitch that the tester's measure finds
+// (the strongest component near it) within 1 % of the scaled step's, the
+// tone's amplitude half the pin's swing (one sine of 127 in a sum of 256
+// steps), and the length to half a pass. On the 33EP512MU810 the library
+// also lies above 0xFFFF behind tables of the program, with and without the
+// Declare of the upper 64K: the sine table is read at its own page, and
+// without the Declare TBLPAG is back at page 0 after the tone.
+TEST_F(ToneRoutines, FreqoutTonesOnEveryCore)
+{
+    struct TRow {
+        const char* Device;
+        double Xtal;
+        bool Upper, Padded;
+    };
+    const TRow rows[] = {
+        {"24FJ64GA002", 4, false, false},     {"24FJ64GA002", 32, false, false},
+        {"33FJ64MC802", 7.37, false, false},  {"33FJ64MC802", 80, false, false},
+        {"33EP512MU810", 7.37, false, false}, {"33EP512MU810", 60, false, false},
+        {"33EP512MU810", 140, false, false},  {"33EP512MU810", 60, false, true},
+        {"33EP512MU810", 140, false, true},   {"33EP512MU810", 60, true, true},
+        {"33EP512MU810", 140, true, false},
+    };
+    const std::pair<uint16_t, uint16_t> tones[] = {{23, 1569}, {20, 500}, {60, 2000}, {60, 500}};
+    for (const TRow& row : rows) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device(row.Device));
+        DeclareSettings.XTAL = row.Xtal;
+        DeclareSettings.ACCESS_UPPER_64K = row.Upper ? 1 : 0;
+        LibraryRequests.freqout1 = 1;
+        Write_Runtime_Library();
+        ASSERT_EQ(Joined(MessageLines), "");
+        if (row.Padded) {
+            const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
+            ASSERT_NE(at, HeaderLines.end());
+            HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
+        }
+        sim24::Machine machine = Assemble_Library(TonePinRam);
+        const std::string where = std::string(row.Device) + " xtal " + std::to_string(row.Xtal) +
+                                  (row.Upper ? " upper" : "") + (row.Padded ? " padded" : "");
+        ASSERT_EQ(machine.symbol("__isin8__table_") > 0xFFFF, row.Padded) << where;
+        for (const auto& [ms, hz] : tones) {
+            Set_Tone_Pin(machine, 5);
+            machine.set_word("tblpag", 0);
+            machine.set_w(6, ms);
+            machine.set_w(7, hz);
+            const size_t first = machine.pin_changes({'B', 5}).size();
+            const sim24::RunResult& result = machine.call("__freqout1_", 50000000);
+            const std::string tone = where + " " + std::to_string(ms) + " ms " + std::to_string(hz) + " Hz";
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << tone;
+            if (!row.Upper) {
+                EXPECT_EQ(machine.word("tblpag"), 0) << tone;
+            }
+            // The step that the routine scales: hz less 1/256, times 20 / XTAL
+            // as its lines round it, 65536ths of a turn a pass of 152 cycles.
+            const double cyclesPerSecond = row.Xtal * 0.5e6;
+            const double due = ms * cyclesPerSecond / 1000;
+            EXPECT_NEAR(static_cast<double>(result.cycles), due, 76 + 100) << tone;
+            const TPinSignal signal = Signal_Of(machine.pin_changes({'B', 5}), machine.chip_cycles(), first);
+            const double peak = Peak_Frequency(signal, hz, row.Xtal);
+            EXPECT_NEAR(peak / hz, 1.0, 0.01) << tone << " peak " << peak;
+            EXPECT_NEAR(sim24::Signal_Amplitude(signal, peak, row.Xtal), 0.496, 0.05) << tone;
         }
     }
 }
