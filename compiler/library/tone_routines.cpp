@@ -21,9 +21,11 @@ constexpr std::string_view DtmfoutText = R"(
 __dtmfout_:
     {save w3 w10-w11 w6-w7}
     And.w #15,W0
+{latt page}
     Mov.w #tbloffset(__DTMF_LattTable_),W1
     Add.w W0,W1,W0
     tblrdl.b [W0],W0
+{clear}
     Mov.b WREG,WREG10
     Rcall __DTMF_GetFreq_
     Mov.w W0,W2
@@ -43,10 +45,12 @@ __dtmfout_:
 .global __DTMF_GetFreq_
 __DTMF_GetFreq_:
     And.b #15,W0
+{freq page}
     Mov.w #tbloffset(__DTMF_FreqTable_),W3
     Ze W0,W0
     Add.w W0,W3,W11
     tblrdl.w [W11],W0
+{clear}
     Return
 .global __DTMF_LattTable_
 __DTMF_LattTable_:
@@ -193,7 +197,10 @@ void Write_Tone_Routines()
     if (Library_Requested(&TLibraryRequests::dtmfout) && !Library_Disabled(&TLibraryDisables::DTMFOUT)) {
         Request_Library_Byte(&TLibraryRequests::freqout1);
         Request_Library_Byte(&TLibraryRequests::delay__ms);
-        Emit_Library_Text(DtmfoutText);
+        // Its tables are read at their page (see Library_Table_Page_Lines).
+        Emit_String_Routine(DtmfoutText, {{"latt page", Library_Table_Page_Lines("__DTMF_LattTable_", "W1")},
+                                          {"freq page", Library_Table_Page_Lines("__DTMF_FreqTable_", "W3")},
+                                          {"clear", Library_Table_Page_Clear()}});
     }
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);

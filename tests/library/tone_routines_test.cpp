@@ -101,16 +101,26 @@ using TPinSignal = sim24::PinSignal;
 
 constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
 
-// The whole library for the tones at an oscillator, assembled.
-sim24::Machine Tone_Machine(double xtal, bool upper64k = false)
+// Code memory before the library that puts it above 0xFFFF.
+void Pad_Before_Library()
+{
+    const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
+    ASSERT_NE(at, HeaderLines.end());
+    HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
+}
+
+// The whole library for the tones at an oscillator, assembled (`padded`:
+// above 0xFFFF).
+sim24::Machine Tone_Machine(double xtal, bool upper64k = false, const char* device = "24FJ64GA002", bool padded = false)
 {
     Reset_Library_State();
-    EXPECT_TRUE(Load_Device("24FJ64GA002"));
+    EXPECT_TRUE(Load_Device(device));
     DeclareSettings.XTAL = xtal;
     DeclareSettings.ACCESS_UPPER_64K = upper64k ? 1 : 0;
     LibraryRequests.dtmfout = 1;
     Write_Runtime_Library();
     EXPECT_EQ(Joined(MessageLines), "");
+    if (padded) Pad_Before_Library();
     return Assemble_Library(TonePinRam);
 }
 
@@ -204,11 +214,7 @@ TEST_F(ToneRoutines, FreqoutTonesOnEveryCore)
         LibraryRequests.freqout1 = 1;
         Write_Runtime_Library();
         ASSERT_EQ(Joined(MessageLines), "");
-        if (row.Padded) {
-            const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
-            ASSERT_NE(at, HeaderLines.end());
-            HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
-        }
+        if (row.Padded) Pad_Before_Library();
         sim24::Machine machine = Assemble_Library(TonePinRam);
         const std::string where = std::string(row.Device) + " xtal " + std::to_string(row.Xtal) +
                                   (row.Upper ? " upper" : "") + (row.Padded ? " padded" : "");
@@ -244,8 +250,17 @@ TEST_F(ToneRoutines, DtmfoutKeysAndPause)
     // Key code -> (row, column).
     const int keyRow[16] = {3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 0, 1, 2, 3};
     const int keyColumn[16] = {1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 2, 3, 3, 3, 3};
-    for (double xtal : {20.0, 32.0}) {
-        sim24::Machine machine = Tone_Machine(xtal);
+    // On the 33EP512MU810 also with the library above 0xFFFF: the tables are
+    // read at their page.
+    struct TRow {
+        const char* Device;
+        double Xtal;
+        bool Padded;
+    };
+    for (const TRow setting : {TRow{"24FJ64GA002", 20, false}, TRow{"24FJ64GA002", 32, false}, TRow{"33EP512MU810", 60, true}}) {
+        const double xtal = setting.Xtal;
+        sim24::Machine machine = Tone_Machine(xtal, false, setting.Device, setting.Padded);
+        ASSERT_EQ(machine.symbol("__DTMF_FreqTable_") > 0xFFFF, setting.Padded) << setting.Device;
         for (int key : {0, 1, 5, 11, 15, 16 + 9}) {
             sim24::PinLog log({{'B', 3}});
             machine.detach_all();
@@ -257,7 +272,7 @@ TEST_F(ToneRoutines, DtmfoutKeysAndPause)
             machine.set_w(10, 0xAAAA);
             machine.set_w(11, 0xBBBB);
             const sim24::RunResult& result = machine.call("__dtmfout_", 50000000);
-            const std::string where = "xtal " + std::to_string(xtal) + " key " + std::to_string(key);
+            const std::string where = std::string(setting.Device) + " xtal " + std::to_string(xtal) + " key " + std::to_string(key);
             ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
             EXPECT_EQ(machine.w(6), 60) << where;
             EXPECT_EQ(machine.w(7), 0) << where;
