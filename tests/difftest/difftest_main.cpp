@@ -268,13 +268,22 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
             const auto main = static_cast<uint32_t>(machine.symbol(mainLabel));
             uint64_t start = 0;
             while (machine.pc() != main && machine.run(1).reason == sim24::Stop::StepLimit) start += machine.result().steps;
+            const uint16_t stackFrom = machine.w(15);
+            // Whether the code under way at an injection runs the shared
+            // routine that writes the check's value (see TCheck::Routine).
+            const auto racing = [&](const TCheck& c, const std::vector<uint32_t>& active) {
+                if (c.Routine.empty()) return false;
+                const int64_t from = Symbol_Address(machine, c.Routine), to = Symbol_Address(machine, c.RoutineEnd);
+                return std::any_of(active.begin(), active.end(), [&](uint32_t a) { return a >= from && a < to; });
+            };
             machine.run(20'000'000);
             const uint64_t length = machine.result().steps;
             const uint64_t every = injections == 0 ? 1 : std::max<uint64_t>(1, length / injections);
             int wrongRuns = 0;
             // Checks the run that ended, after the handler that was not
             // requested yet has come at the END: each handler ran once.
-            const auto check = [&](const std::string& where, bool lowRequested, bool highRequested) {
+            const auto check = [&](const std::string& where, bool lowRequested, bool highRequested,
+                                   const std::vector<uint32_t>& active) {
                 ++r.Injections;
                 if (built.VectorHigh && lowRequested != highRequested &&
                     machine.result().reason == sim24::Stop::EndLoop) {
@@ -296,7 +305,7 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 }
                 bool wrong = false;
                 for (const TCheck& c : built.Checks) {
-                    if (c.Timed) continue;
+                    if (c.Timed || racing(c, active)) continue;
                     ++r.InjectedValues;
                     const std::string got = read(c);
                     if (Matches(c, got)) continue;
@@ -315,9 +324,10 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                     machine.run(k);
                     const std::string at = machine.result().source;
                     r.InRepeat += sim24::inside_repeat(machine) ? 1 : 0;
+                    const std::vector<uint32_t> active = sim24::code_in_progress(machine, stackFrom);
                     machine.interrupt(low.vector, low.priority);
                     machine.run(20'000'000);
-                    check("before step " + std::to_string(k) + ": " + at, true, false);
+                    check("before step " + std::to_string(k) + ": " + at, true, false, active);
                 }
             } else {
                 sim24::Nesting n{low, high};
@@ -330,8 +340,9 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 n.nest_every = std::max<uint64_t>(1, length / (injections == 0 ? 5 : std::max<uint64_t>(1, injections / 8)));
                 n.inner_every = 0;
                 n.inner_points = injections / 2;
+                n.stack_from = stackFrom;
                 const sim24::NestingRuns done = sim24::run_nested(
-                    machine, n, [&](const sim24::Injected& at) { return check(at.where, at.low, at.high); });
+                    machine, n, [&](const sim24::Injected& at) { return check(at.where, at.low, at.high, at.active); });
                 r.InRepeat += static_cast<long>(done.in_repeat);
                 r.Nested += static_cast<long>(done.nested);
             }
