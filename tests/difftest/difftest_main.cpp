@@ -81,6 +81,7 @@ struct TTotals {
     long Injections = 0;
     long Nested = 0;     // the injections of a second handler inside the first
     long InRepeat = 0;   // the injections between two passes of a REPEAT
+    long Raced = 0;      // the values of shared routines left out in runs that raced them
     std::vector<TFormCount> PerForm;
 };
 
@@ -197,6 +198,7 @@ struct TRun {
     long Nested = 0;
     long InRepeat = 0;
     long InjectedValues = 0;
+    long Raced = 0;                 // values left out: see TCheck::Routine
     int InjectedMismatches = 0;
     std::vector<int> InjectedByForm = std::vector<int>(Forms().size(), 0);
     std::string InjectedReport;     // what the wrong runs left (five at most)
@@ -305,7 +307,11 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 }
                 bool wrong = false;
                 for (const TCheck& c : built.Checks) {
-                    if (c.Timed || racing(c, active)) continue;
+                    if (c.Timed) continue;
+                    if (racing(c, active)) {
+                        ++r.Raced;
+                        continue;
+                    }
                     ++r.InjectedValues;
                     const std::string got = read(c);
                     if (Matches(c, got)) continue;
@@ -385,7 +391,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0, injections = 0, nested = 0, inRepeat = 0, signals = 0;
+    long values = 0, injections = 0, nested = 0, inRepeat = 0, signals = 0, raced = 0;
     const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
     for (const bool levelZero : {false, true}) {
         if (levelZero && !levels) break;
@@ -442,6 +448,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
             values += run.InjectedValues;
             nested += run.Nested;
             inRepeat += run.InRepeat;
+            raced += run.Raced;
             if (run.InjectedMismatches > 0) {
                 mismatches += run.InjectedMismatches;
                 for (size_t f = 0; f < Forms().size(); ++f) formMismatch[f] += run.InjectedByForm[f];
@@ -466,6 +473,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     totals.Injections += injections;
     totals.Nested += nested;
     totals.InRepeat += inRepeat;
+    totals.Raced += raced;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
@@ -548,8 +556,9 @@ int main(int argc, char** argv)
     std::printf("%d programs, %ld values, %ld signals, %d mismatches, %d refused", totals.Programs, totals.Values,
                 totals.Signals, totals.Mismatches, totals.Refused);
     if (totals.Injections > 0)
-        std::printf(", %ld interrupts injected (%ld nested, %ld inside REPEAT loops)", totals.Injections, totals.Nested,
-                    totals.InRepeat);
+        std::printf(", %ld interrupts injected (%ld nested, %ld inside REPEAT loops; %ld values of shared routines left"
+                    " out where the interrupt came inside them)",
+                    totals.Injections, totals.Nested, totals.InRepeat, totals.Raced);
     std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
 }
