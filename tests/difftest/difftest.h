@@ -52,11 +52,11 @@ struct TCheck {
     // A value that the run's timing makes (a measure of a signal): checked
     // in the run without an interrupt only.
     bool Timed = false;
-    // A value that a line of a Gosub routine which main and the handlers
-    // share writes: the routine's label and the label after its Return. An
-    // interrupt that comes while the routine runs may run the line again in
-    // the middle of its write, a race of the program's own (a variable is
-    // not written at once), so the runs with an interrupt there leave it
+    // A value that a row of a Gosub routine which main and the handlers
+    // share writes: the labels before and after the row's lines. An
+    // interrupt that comes while those lines run may run them again in the
+    // middle of a write, a race of the program's own (a variable is not
+    // written at once), so the runs with an interrupt there leave it
     // unchecked.
     std::string Routine{}, RoutineEnd{};
 };
