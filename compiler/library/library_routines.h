@@ -14,6 +14,15 @@
 void Write_Tone_Routines();
 // __icos8_ and __isin8_ with its quarter-wave table.
 void Write_Integer_Sine_Routines();
+// The cycles that a call of __isin8_ spends on the page of its table (none
+// on a device whose code memory ends below 64K).
+uint32_t Isin8_Page_Cycles();
+// The lines that point TBLPAG at the page of a table of the library through
+// the register, before its read, and the line that sets page 0 again after
+// it where the program reads with page 0: none on a device whose code memory
+// ends below 64K.
+std::string Library_Table_Page_Lines(const std::string& table, const std::string& reg);
+std::string Library_Table_Page_Clear();
 // __rand_16_.
 void Write_Random_Routine();
 // __inkey__: the 4 x 4 key matrix on the KEYPAD_PORT.

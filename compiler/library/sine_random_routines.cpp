@@ -1,8 +1,10 @@
 // The integer sine and cosine of an angle of 256 steps (127 times the sine,
 // from a quarter-wave table in code memory) and the 16-bit pseudo-random
 // generator kept in TQ__RND.
+#include <string>
 #include <string_view>
 
+#include "compiler/commands/code_reads.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
@@ -32,6 +34,7 @@ __isin8_:
     Mov.w #tbloffset(__isin8__table_),W2
     Add.w W0,W2,W2
     Tblrdl.b [W2],W0
+{clear}
     Btsc.w W1,#7
     Neg.w W0,W0
     Pop.w W2
@@ -82,7 +85,25 @@ bool Wanted(TLibraryRequestByte byte)
     return Library_Requested(byte) && !Library_Kept_Out(byte);
 }
 
+// A table of the library lies where the program's code puts the library: on
+// a device whose code memory goes beyond 64K, above 0xFFFF once the
+// program's own tables fill the first page. A read then takes the table's
+// page into TBLPAG; the rest of the program reads with TBLPAG at page 0
+// unless the Declare of the upper 64K is on, so without it the read clears
+// TBLPAG again.
+bool Library_Table_Sets_Page() { return Access_Upper_64K_Form() || Code_Beyond_64K(); }
+bool Library_Table_Clears_Page() { return !Access_Upper_64K_Form() && Code_Beyond_64K(); }
+
 } // namespace
+
+std::string Library_Table_Page_Lines(const std::string& table, const std::string& reg)
+{
+    return Library_Table_Sets_Page() ? "Mov.w #tblpage(" + table + ")," + reg + "\nMov.w " + reg + ",TBLPAG" : "";
+}
+
+std::string Library_Table_Page_Clear() { return Library_Table_Clears_Page() ? "Clr.w TBLPAG" : ""; }
+
+uint32_t Isin8_Page_Cycles() { return (Library_Table_Sets_Page() ? 2u : 0u) + (Library_Table_Clears_Page() ? 1u : 0u); }
 
 void Write_Integer_Sine_Routines()
 {
@@ -91,7 +112,8 @@ void Write_Integer_Sine_Routines()
         Emit_Library_Text(Icos8Text);
     }
     if (Wanted(&TLibraryRequests::isin8))
-        Emit_Library_Text(Isin8Text, {{"page", Access_Upper_64K_Form() ? "Clr.w TBLPAG" : ""}});
+        Emit_String_Routine(Isin8Text,
+                            {{"page", Library_Table_Page_Lines("__isin8__table_", "W2")}, {"clear", Library_Table_Page_Clear()}});
 }
 
 void Write_Random_Routine()

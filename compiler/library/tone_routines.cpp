@@ -21,9 +21,11 @@ constexpr std::string_view DtmfoutText = R"(
 __dtmfout_:
     {save w3 w10-w11 w6-w7}
     And.w #15,W0
+{latt page}
     Mov.w #tbloffset(__DTMF_LattTable_),W1
     Add.w W0,W1,W0
     tblrdl.b [W0],W0
+{clear}
     Mov.b WREG,WREG10
     Rcall __DTMF_GetFreq_
     Mov.w W0,W2
@@ -43,10 +45,12 @@ __dtmfout_:
 .global __DTMF_GetFreq_
 __DTMF_GetFreq_:
     And.b #15,W0
+{freq page}
     Mov.w #tbloffset(__DTMF_FreqTable_),W3
     Ze W0,W0
     Add.w W0,W3,W11
     tblrdl.w [W11],W0
+{clear}
     Return
 .global __DTMF_LattTable_
 __DTMF_LattTable_:
@@ -193,15 +197,19 @@ void Write_Tone_Routines()
     if (Library_Requested(&TLibraryRequests::dtmfout) && !Library_Disabled(&TLibraryDisables::DTMFOUT)) {
         Request_Library_Byte(&TLibraryRequests::freqout1);
         Request_Library_Byte(&TLibraryRequests::delay__ms);
-        Emit_Library_Text(DtmfoutText);
+        // Its tables are read at their page (see Library_Table_Page_Lines).
+        Emit_String_Routine(DtmfoutText, {{"latt page", Library_Table_Page_Lines("__DTMF_LattTable_", "W1")},
+                                          {"freq page", Library_Table_Page_Lines("__DTMF_FreqTable_", "W3")},
+                                          {"clear", Library_Table_Page_Clear()}});
     }
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);
-        // N counts passes of 152 cycles; the loop's own instructions take
-        // 144, two more for each sine read that clears TBLPAG. On the E
-        // core they take 18 more: its two calls and its branch back 2 each,
-        // its two returns 3 each, its two table reads 3 each.
-        const uint32_t wait = (Access_Upper_64K_Form() ? 90u : 92u) - (E_Core_Timing() ? 18u : 0u);
+        // N counts passes of 152 cycles: a wait of 92 makes them so where the
+        // sine reads spend nothing on their table's page, and the cycles
+        // that each of the two spends on it come off the wait. On the E
+        // core the pass takes 18 more: its two calls and its branch back 2
+        // each, its two returns 3 each, its two table reads 3 each.
+        const uint32_t wait = 92u - 2 * Isin8_Page_Cycles() - (E_Core_Timing() ? 18u : 0u);
         Emit_Library_Text(FreqoutHeadText);
         Write_Frequency_Scaling();
         Emit_Library_Text(FreqoutLoopText,

@@ -52,6 +52,13 @@ struct TCheck {
     // A value that the run's timing makes (a measure of a signal): checked
     // in the run without an interrupt only.
     bool Timed = false;
+    // A value that a row of a Gosub routine which main and the handlers
+    // share writes: the labels before and after the row's lines. An
+    // interrupt that comes while those lines run may run them again in the
+    // middle of a write, a race of the program's own (a variable is not
+    // written at once), so the runs with an interrupt there leave it
+    // unchecked.
+    std::string Routine{}, RoutineEnd{};
 };
 
 // A pin of a port.
@@ -71,7 +78,7 @@ enum class TSignalKind {
     HighTotal,    // seconds the pin spent high, over its whole log
     Span,         // seconds from the pin's first change after its first rise to its last
     Frequency,    // Hz: the pin's rising edges over the time from the first to the last
-    Tone,         // Hz: the strongest component of the pin's level within 5 % of High
+    Tone,         // Hz: the strongest component of the pin's level within 5 % of the band's middle, a tone
 };
 struct TSignal {
     TSignalKind Kind = TSignalKind::PulseWidth;
@@ -111,6 +118,7 @@ struct TSignalSetup {
     int ButtonDelay = 0;              // the program's BUTTON_DELAY (0: none declared)
     int AdcBits = 0;                  // the width the program's ADIn reads (0: no ADIn yet)
     bool Hpwm = false;                // a row drives HPWM channel 1
+    double Cycles = 0;                // instruction cycles the rows' long commands take (see Take_Chip_Time)
 };
 
 // A program being built: declarations, procedures, statements and checks.

@@ -81,6 +81,7 @@ struct TTotals {
     long Injections = 0;
     long Nested = 0;     // the injections of a second handler inside the first
     long InRepeat = 0;   // the injections between two passes of a REPEAT
+    long Raced = 0;      // the values of shared routines left out in runs that raced them
     std::vector<TFormCount> PerForm;
 };
 
@@ -197,6 +198,7 @@ struct TRun {
     long Nested = 0;
     long InRepeat = 0;
     long InjectedValues = 0;
+    long Raced = 0;                 // values left out: see TCheck::Routine
     int InjectedMismatches = 0;
     std::vector<int> InjectedByForm = std::vector<int>(Forms().size(), 0);
     std::string InjectedReport;     // what the wrong runs left (five at most)
@@ -268,13 +270,22 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
             const auto main = static_cast<uint32_t>(machine.symbol(mainLabel));
             uint64_t start = 0;
             while (machine.pc() != main && machine.run(1).reason == sim24::Stop::StepLimit) start += machine.result().steps;
+            const uint16_t stackFrom = machine.w(15);
+            // Whether the code under way at an injection runs the shared
+            // routine that writes the check's value (see TCheck::Routine).
+            const auto racing = [&](const TCheck& c, const std::vector<uint32_t>& active) {
+                if (c.Routine.empty()) return false;
+                const int64_t from = Symbol_Address(machine, c.Routine), to = Symbol_Address(machine, c.RoutineEnd);
+                return std::any_of(active.begin(), active.end(), [&](uint32_t a) { return a >= from && a < to; });
+            };
             machine.run(20'000'000);
             const uint64_t length = machine.result().steps;
             const uint64_t every = injections == 0 ? 1 : std::max<uint64_t>(1, length / injections);
             int wrongRuns = 0;
             // Checks the run that ended, after the handler that was not
             // requested yet has come at the END: each handler ran once.
-            const auto check = [&](const std::string& where, bool lowRequested, bool highRequested) {
+            const auto check = [&](const std::string& where, bool lowRequested, bool highRequested,
+                                   const std::vector<uint32_t>& active) {
                 ++r.Injections;
                 if (built.VectorHigh && lowRequested != highRequested &&
                     machine.result().reason == sim24::Stop::EndLoop) {
@@ -297,6 +308,10 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 bool wrong = false;
                 for (const TCheck& c : built.Checks) {
                     if (c.Timed) continue;
+                    if (racing(c, active)) {
+                        ++r.Raced;
+                        continue;
+                    }
                     ++r.InjectedValues;
                     const std::string got = read(c);
                     if (Matches(c, got)) continue;
@@ -315,9 +330,10 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                     machine.run(k);
                     const std::string at = machine.result().source;
                     r.InRepeat += sim24::inside_repeat(machine) ? 1 : 0;
+                    const std::vector<uint32_t> active = sim24::code_in_progress(machine, stackFrom);
                     machine.interrupt(low.vector, low.priority);
                     machine.run(20'000'000);
-                    check("before step " + std::to_string(k) + ": " + at, true, false);
+                    check("before step " + std::to_string(k) + ": " + at, true, false, active);
                 }
             } else {
                 sim24::Nesting n{low, high};
@@ -330,8 +346,9 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 n.nest_every = std::max<uint64_t>(1, length / (injections == 0 ? 5 : std::max<uint64_t>(1, injections / 8)));
                 n.inner_every = 0;
                 n.inner_points = injections / 2;
+                n.stack_from = stackFrom;
                 const sim24::NestingRuns done = sim24::run_nested(
-                    machine, n, [&](const sim24::Injected& at) { return check(at.where, at.low, at.high); });
+                    machine, n, [&](const sim24::Injected& at) { return check(at.where, at.low, at.high, at.active); });
                 r.InRepeat += static_cast<long>(done.in_repeat);
                 r.Nested += static_cast<long>(done.nested);
             }
@@ -374,7 +391,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0, injections = 0, nested = 0, inRepeat = 0, signals = 0;
+    long values = 0, injections = 0, nested = 0, inRepeat = 0, signals = 0, raced = 0;
     const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
     for (const bool levelZero : {false, true}) {
         if (levelZero && !levels) break;
@@ -431,6 +448,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
             values += run.InjectedValues;
             nested += run.Nested;
             inRepeat += run.InRepeat;
+            raced += run.Raced;
             if (run.InjectedMismatches > 0) {
                 mismatches += run.InjectedMismatches;
                 for (size_t f = 0; f < Forms().size(); ++f) formMismatch[f] += run.InjectedByForm[f];
@@ -455,6 +473,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     totals.Injections += injections;
     totals.Nested += nested;
     totals.InRepeat += inRepeat;
+    totals.Raced += raced;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
@@ -537,8 +556,9 @@ int main(int argc, char** argv)
     std::printf("%d programs, %ld values, %ld signals, %d mismatches, %d refused", totals.Programs, totals.Values,
                 totals.Signals, totals.Mismatches, totals.Refused);
     if (totals.Injections > 0)
-        std::printf(", %ld interrupts injected (%ld nested, %ld inside REPEAT loops)", totals.Injections, totals.Nested,
-                    totals.InRepeat);
+        std::printf(", %ld interrupts injected (%ld nested, %ld inside REPEAT loops; %ld values of shared routines left"
+                    " out where the interrupt came inside them)",
+                    totals.Injections, totals.Nested, totals.InRepeat, totals.Raced);
     std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
 }

@@ -138,7 +138,9 @@ void Form_Scaled_Real_Functions(TProgram& p)
 // do: each run sets its operands to the same values and writes its results
 // from them, so a run that comes inside another changes nothing it reads
 // (a loop's variable, a ByRef operand or a String that a row adds to would
-// be changed).
+// be changed). A result may be computed in its variable, so a run that
+// comes inside another's write of it leaves it torn: the program's own
+// race, which the checks of those runs leave out.
 const std::vector<const char*> ReentrantRows = {
     "integer-variable", "mixed-variable", "element", "product-parts-digit-reverse", "scaled-real-functions",
 };
@@ -156,14 +158,38 @@ std::vector<std::string> Shared_Work(TProgram& p, int least, int most, const std
 }
 
 // A Gosub routine that stands among the procedures (the flow goes round
-// it) and does the work of rows; the Gosub line that calls it.
-std::string Gosub_Routine(TProgram& p, const std::vector<const char*>& rows = SharedRows)
+// it) and does the work of rows; the Gosub line that calls it. A routine
+// that main and the handlers `shared` follows each row's lines with a label
+// and names the labels round a row's lines in its checks.
+std::string Gosub_Routine(TProgram& p, const std::vector<const char*>& rows = SharedRows, bool shared = false)
 {
-    const std::vector<std::string> work = Shared_Work(p, 1, 2, rows);
+    // Each row's lines and checks (one piece of work when not shared).
+    std::vector<std::vector<std::string>> work;
+    std::vector<std::pair<size_t, size_t>> checks;
+    if (!shared) work.push_back(Shared_Work(p, 1, 2, rows));
+    for (int64_t n = shared ? p.Int(1, 2) : 0; n > 0; --n) {
+        const size_t firstCheck = p.Checks.size(), from = p.Body.size();
+        Make_Row(p, p.Pick(rows));
+        work.emplace_back(p.Body.begin() + static_cast<long>(from), p.Body.end());
+        p.Body.resize(from);
+        p.BodyForm.resize(from);
+        checks.emplace_back(firstCheck, p.Checks.size());
+    }
     const std::string routine = p.Name("Qg"), over = p.Name("Qg");
     p.Proc_Line("Goto " + over);
     p.Proc_Line(routine + ":");
-    for (const std::string& line : work) p.Proc_Line("  " + line);
+    std::string from = routine;
+    for (size_t k = 0; k < work.size(); ++k) {
+        for (const std::string& line : work[k]) p.Proc_Line("  " + line);
+        if (!shared) continue;
+        const std::string to = p.Name("Qg");
+        p.Proc_Line(to + ":");
+        for (size_t c = checks[k].first; c < checks[k].second; ++c) {
+            p.Checks[c].Routine = from;
+            p.Checks[c].RoutineEnd = to;
+        }
+        from = to;
+    }
     p.Proc_Line("  Return");
     p.Proc_Line(over + ":");
     return "Gosub " + routine;
@@ -365,7 +391,7 @@ void Make_Nested(TProgram& p, bool shadow)
 {
     Make_High_Handler(p);
     const std::vector<TSharedProcedure> procedures = Make_Shared_Procedures(p);
-    const std::string gosub = Gosub_Routine(p, ReentrantRows);
+    const std::string gosub = Gosub_Routine(p, ReentrantRows, true);
     for (auto* lines : {&p.LowLines, &p.HighLines, static_cast<std::vector<std::pair<std::string, int>>*>(nullptr)}) {
         std::vector<std::string> code;
         for (const TSharedProcedure& q : procedures)

@@ -157,6 +157,23 @@ bool Signal_Row_Start(TProgram& p)
     return true;
 }
 
+// The instruction cycles that the long commands of a program's signal rows
+// (tones, notes, text at a slow rate) take in all at most: with the rest of
+// the program well inside the runner's limit of 20,000,000 steps (a step
+// takes a cycle or more), at every clock. A fast clock makes fewer of them.
+constexpr double SignalCycleBudget = 10e6;
+
+// Takes the chip time of a row's command, at most `seconds`, from the
+// program's budget; false, taking nothing, when the budget has too little
+// left (the row then makes nothing).
+bool Take_Chip_Time(TProgram& p, double seconds)
+{
+    const double cycles = seconds * Fcy(p);
+    if (p.Chip.Cycles + cycles > SignalCycleBudget) return false;
+    p.Chip.Cycles += cycles;
+    return true;
+}
+
 void Signal(TProgram& p, TSignalKind kind, TPin pin, double low, double high, const std::string& label, bool level = true)
 {
     TSignal s;
@@ -499,7 +516,8 @@ void Uart_Row(TProgram& p, double baud, bool declare)
     std::vector<TRpOut> outs;
     for (const TRpOut& o : Rp_Outputs(p))
         if (!Taken(p, o.Pin) && std::find(Pin_Pool(p).begin(), Pin_Pool(p).end(), o.Pin) != Pin_Pool(p).end()) outs.push_back(o);
-    if (outs.empty()) return;
+    // Six frames of ten bits at most.
+    if (outs.empty() || !Take_Chip_Time(p, 60 / baud)) return;
     const TRpOut out = p.Pick(outs);
     p.Chip.Taken.push_back(out.Pin);
     p.Chip.Uarts.push_back(uart);
@@ -872,7 +890,7 @@ void Form_Signal_Pwm_E(TProgram& p) { On_Core(p, true, Pwm_Row); }
 // pitch to compare and are left out.)
 void Form_Signal_Sound(TProgram& p)
 {
-    if (!Signal_Row_Start(p) || p.Chip.Xtal < 4) return;
+    if (!Signal_Row_Start(p) || p.Chip.Xtal < 4 || !Take_Chip_Time(p, 4 * 240 * 49e-6)) return;
     TPin pin;
     if (!Take_Pin(p, pin, TPinKind::Digital)) return;
     // Two units or more: three rises of the lowest note at least.
@@ -887,11 +905,14 @@ void Form_Signal_Sound(TProgram& p)
 // FreqOut (issue 103 mended its length: each millisecond lasted N + 1
 // passes of its loop where N make one, 2.6 % long at 8 MHz, 6.4 % at 4).
 // FreqOut pin, ms, f on a digital pin, ten periods at least: the pin's
-// strongest component within 2 % of f, the length within 1 % and a pass of
-// the loop (152 cycles).
+// strongest component within 2 % of f, a tone of half the pin's swing there,
+// the length within 1 % and a pass of the loop (152 cycles). (The tone came
+// out silent, the pin toggling at every pass, after a pad of code memory
+// put the library above 0xFFFF on the 33EP512MU810: the sine table was read
+// at page 0; issue 108 mended it.)
 void Form_Signal_Freqout(TProgram& p)
 {
-    if (!Signal_Row_Start(p)) return;
+    if (!Signal_Row_Start(p) || !Take_Chip_Time(p, 30e-3)) return;
     TPin pin;
     if (!Take_Pin(p, pin, TPinKind::Digital)) return;
     // Ten periods at least, for the pitch.
@@ -947,6 +968,10 @@ private:
 struct TBusDevices : sim24::Device {
     sim24::I2cSlaves Slaves;
 };
+
+// The least amplitude of a tone that the pin plays, in the units of its
+// level: half what one sine of FreqOut gives.
+constexpr double ToneAmplitude = 0.25;
 
 std::string Number_Text(double v)
 {
@@ -1050,19 +1075,20 @@ std::string Measure_Signal(const sim24::Machine& m, const TSignalDevices& device
         return Number_Text(f) + " Hz";
     }
     case TSignalKind::Tone: {
-        if (changes.size() < 3) return "no tone";
-        sim24::PinSignal signal;
-        for (const auto& c : changes) {
-            signal.Times.push_back(c.cycle);
-            signal.Levels.push_back(c.level ? 1 : -1);
-        }
-        signal.End = changes.back().cycle;
+        // From the first rise: the tone's start.
+        size_t first = 0;
+        while (first < changes.size() && !changes[first].level) ++first;
+        if (first + 3 > changes.size()) return "no tone";
+        const sim24::PinSignal signal = sim24::Signal_Of(changes, changes.back().cycle, first);
         // The clock the tone was played at (after the start-up's PLL).
         const double mhz = 2 * m.instruction_clock_hz() / 1e6;
         const double middle = (s.Low + s.High) / 2;
         const double f = sim24::Peak_Frequency(signal, middle, mhz);
-        ok = f >= s.Low && f <= s.High;
-        return Number_Text(f) + " Hz";
+        // A tone there, not the edge of a sound elsewhere (a tone of one
+        // sine sways the level by half its swing).
+        const double amplitude = sim24::Signal_Amplitude(signal, f, mhz);
+        ok = f >= s.Low && f <= s.High && amplitude >= ToneAmplitude;
+        return Number_Text(f) + " Hz" + (amplitude < ToneAmplitude ? " (no tone there: amplitude " + Number_Text(amplitude) + ")" : "");
     }
     }
     return "";

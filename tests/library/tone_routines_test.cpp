@@ -83,11 +83,11 @@ TEST_F(ToneRoutines, TextByOscillator)
     ASSERT_FALSE(scaling.empty());
     EXPECT_EQ(scaling[0], "    mov.w #2560,w0");
     EXPECT_TRUE(Has_Passes_Per_Ms(105, 17246));
-    // Every pass of the loop is 152 cycles: two fewer idle cycles when each
-    // sine read clears TBLPAG.
+    // Every pass of the loop is 152 cycles: four fewer idle cycles when each
+    // sine read sets TBLPAG to its table's page.
     EXPECT_TRUE(Has_Line("    repeat #92"));
     Write_Tones(32, true);
-    EXPECT_TRUE(Has_Line("    repeat #90"));
+    EXPECT_TRUE(Has_Line("    repeat #88"));
 
     LibraryDisables.DTMFOUT = 1;
     LibraryRequests.freqout1 = 0;
@@ -101,16 +101,26 @@ using TPinSignal = sim24::PinSignal;
 
 constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
 
-// The whole library for the tones at an oscillator, assembled.
-sim24::Machine Tone_Machine(double xtal, bool upper64k = false)
+// Code memory before the library that puts it above 0xFFFF.
+void Pad_Before_Library()
+{
+    const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
+    ASSERT_NE(at, HeaderLines.end());
+    HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
+}
+
+// The whole library for the tones at an oscillator, assembled (`padded`:
+// above 0xFFFF).
+sim24::Machine Tone_Machine(double xtal, bool upper64k = false, const char* device = "24FJ64GA002", bool padded = false)
 {
     Reset_Library_State();
-    EXPECT_TRUE(Load_Device("24FJ64GA002"));
+    EXPECT_TRUE(Load_Device(device));
     DeclareSettings.XTAL = xtal;
     DeclareSettings.ACCESS_UPPER_64K = upper64k ? 1 : 0;
     LibraryRequests.dtmfout = 1;
     Write_Runtime_Library();
     EXPECT_EQ(Joined(MessageLines), "");
+    if (padded) Pad_Before_Library();
     return Assemble_Library(TonePinRam);
 }
 
@@ -172,14 +182,85 @@ TEST_F(ToneRoutines, FreqoutPitchAndLength)
     }
 }
 
+// One tone of FreqOut on each device at clocks it runs, short (ten periods
+// or so) and long, low and high: the pitch that the tester's measure finds
+// (the strongest component near it) within 1 % of the scaled step's, the
+// tone's amplitude half the pin's swing (one sine of 127 in a sum of 256
+// steps), and the length to half a pass. On the 33EP512MU810 the library
+// also lies above 0xFFFF behind tables of the program, with and without the
+// Declare of the upper 64K: the sine table is read at its own page, and
+// without the Declare TBLPAG is back at page 0 after the tone.
+TEST_F(ToneRoutines, FreqoutTonesOnEveryCore)
+{
+    struct TRow {
+        const char* Device;
+        double Xtal;
+        bool Upper, Padded;
+    };
+    const TRow rows[] = {
+        {"24FJ64GA002", 4, false, false},     {"24FJ64GA002", 32, false, false},
+        {"33FJ64MC802", 7.37, false, false},  {"33FJ64MC802", 80, false, false},
+        {"33EP512MU810", 7.37, false, false}, {"33EP512MU810", 60, false, false},
+        {"33EP512MU810", 140, false, false},  {"33EP512MU810", 60, false, true},
+        {"33EP512MU810", 140, false, true},   {"33EP512MU810", 60, true, true},
+        {"33EP512MU810", 140, true, false},
+    };
+    const std::pair<uint16_t, uint16_t> tones[] = {{23, 1569}, {20, 500}, {60, 2000}, {60, 500}};
+    for (const TRow& row : rows) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device(row.Device));
+        DeclareSettings.XTAL = row.Xtal;
+        DeclareSettings.ACCESS_UPPER_64K = row.Upper ? 1 : 0;
+        LibraryRequests.freqout1 = 1;
+        Write_Runtime_Library();
+        ASSERT_EQ(Joined(MessageLines), "");
+        if (row.Padded) Pad_Before_Library();
+        sim24::Machine machine = Assemble_Library(TonePinRam);
+        const std::string where = std::string(row.Device) + " xtal " + std::to_string(row.Xtal) +
+                                  (row.Upper ? " upper" : "") + (row.Padded ? " padded" : "");
+        ASSERT_EQ(machine.symbol("__isin8__table_") > 0xFFFF, row.Padded) << where;
+        for (const auto& [ms, hz] : tones) {
+            Set_Tone_Pin(machine, 5);
+            machine.set_word("tblpag", 0);
+            machine.set_w(6, ms);
+            machine.set_w(7, hz);
+            const size_t first = machine.pin_changes({'B', 5}).size();
+            const sim24::RunResult& result = machine.call("__freqout1_", 50000000);
+            const std::string tone = where + " " + std::to_string(ms) + " ms " + std::to_string(hz) + " Hz";
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << tone;
+            if (!row.Upper) {
+                EXPECT_EQ(machine.word("tblpag"), 0) << tone;
+            }
+            // The step that the routine scales: hz less 1/256, times 20 / XTAL
+            // as its lines round it, 65536ths of a turn a pass of 152 cycles.
+            const double cyclesPerSecond = row.Xtal * 0.5e6;
+            const double due = ms * cyclesPerSecond / 1000;
+            EXPECT_NEAR(static_cast<double>(result.cycles), due, 76 + 100) << tone;
+            const TPinSignal signal = Signal_Of(machine.pin_changes({'B', 5}), machine.chip_cycles(), first);
+            const double peak = Peak_Frequency(signal, hz, row.Xtal);
+            EXPECT_NEAR(peak / hz, 1.0, 0.01) << tone << " peak " << peak;
+            EXPECT_NEAR(sim24::Signal_Amplitude(signal, peak, row.Xtal), 0.496, 0.05) << tone;
+        }
+    }
+}
+
 TEST_F(ToneRoutines, DtmfoutKeysAndPause)
 {
     const double rows[] = {697, 770, 852, 941}, columns[] = {1209, 1336, 1477, 1633};
     // Key code -> (row, column).
     const int keyRow[16] = {3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 0, 1, 2, 3};
     const int keyColumn[16] = {1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 2, 3, 3, 3, 3};
-    for (double xtal : {20.0, 32.0}) {
-        sim24::Machine machine = Tone_Machine(xtal);
+    // On the 33EP512MU810 also with the library above 0xFFFF: the tables are
+    // read at their page.
+    struct TRow {
+        const char* Device;
+        double Xtal;
+        bool Padded;
+    };
+    for (const TRow setting : {TRow{"24FJ64GA002", 20, false}, TRow{"24FJ64GA002", 32, false}, TRow{"33EP512MU810", 60, true}}) {
+        const double xtal = setting.Xtal;
+        sim24::Machine machine = Tone_Machine(xtal, false, setting.Device, setting.Padded);
+        ASSERT_EQ(machine.symbol("__DTMF_FreqTable_") > 0xFFFF, setting.Padded) << setting.Device;
         for (int key : {0, 1, 5, 11, 15, 16 + 9}) {
             sim24::PinLog log({{'B', 3}});
             machine.detach_all();
@@ -191,7 +272,7 @@ TEST_F(ToneRoutines, DtmfoutKeysAndPause)
             machine.set_w(10, 0xAAAA);
             machine.set_w(11, 0xBBBB);
             const sim24::RunResult& result = machine.call("__dtmfout_", 50000000);
-            const std::string where = "xtal " + std::to_string(xtal) + " key " + std::to_string(key);
+            const std::string where = std::string(setting.Device) + " xtal " + std::to_string(xtal) + " key " + std::to_string(key);
             ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
             EXPECT_EQ(machine.w(6), 60) << where;
             EXPECT_EQ(machine.w(7), 0) << where;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/sim/sim24.h"
 
@@ -35,6 +36,8 @@ struct Nesting {
   uint64_t from = 0, to = 0;
   uint64_t main_every = 1, nest_every = 1, inner_every = 1, inner_points = 0;
   uint64_t max_steps = 20'000'000;
+  // The stack's bottom in main (W15 there): return addresses lie above it.
+  uint16_t stack_from = 0;
 };
 
 // What visit is told of the run it checks.
@@ -43,6 +46,8 @@ struct Injected {
   bool low = false, high = false;   // the interrupts requested
   bool nested = false;      // the high one inside the low handler
   bool in_repeat = false;   // a request came between two passes of a REPEAT
+  // Where the code stood at the last request: see code_in_progress.
+  std::vector<uint32_t> active;
 };
 
 struct NestingRuns {
@@ -57,6 +62,18 @@ inline bool run_steps_from_reset(Machine& m, uint64_t k) {
 
 // True while a REPEAT runs its instruction (SR's RA).
 inline bool inside_repeat(const Machine& m) { return (m.sr() & 0x0010) != 0; }
+
+// The code that is under way: the instruction the machine stands at and
+// every return address on the stack from `stack_from` up to W15 (the calls
+// and the interrupted code that it returns to). Each pair of words is read
+// as a pushed PC, so a data word may add an address that is none.
+inline std::vector<uint32_t> code_in_progress(const Machine& m, uint16_t stack_from) {
+  std::vector<uint32_t> at = {m.pc()};
+  for (uint32_t a = stack_from; a + 4 <= m.w(15); a += 2)
+    at.push_back(m.read16(static_cast<uint16_t>(a)) |
+                 (static_cast<uint32_t>(m.read16(static_cast<uint16_t>(a + 2)) & 0x7F) << 16));
+  return at;
+}
 
 // The runs of the nesting: for each chosen point k of main, the high
 // interrupt alone before k, the low one alone before k, and (at the nested
@@ -86,15 +103,16 @@ NestingRuns run_nested(Machine& m, const Nesting& n, Visit visit) {
     if (!run_steps_from_reset(m, k)) break;
     const std::string at = point(k, m);
     const bool repeating = inside_repeat(m);
+    const std::vector<uint32_t> active = code_in_progress(m, n.stack_from);
     if (alone) {
       m.interrupt(n.high.vector, n.high.priority);
       m.run(n.max_steps);
-      if (!one({"high interrupt " + at, false, true, false, repeating})) return count;
+      if (!one({"high interrupt " + at, false, true, false, repeating, active})) return count;
       run_steps_from_reset(m, k);
     }
     m.interrupt(n.low.vector, n.low.priority);
     m.run(n.max_steps);
-    if (alone && !one({"low interrupt " + at, true, false, false, repeating})) return count;
+    if (alone && !one({"low interrupt " + at, true, false, false, repeating, active})) return count;
     if (!nest || m.result().reason != Stop::EndLoop) continue;
     // The low handler's instructions: what its run took beyond the plain one.
     const uint64_t handler = k + m.result().steps > plain ? k + m.result().steps - plain : 0;
@@ -107,10 +125,11 @@ NestingRuns run_nested(Machine& m, const Nesting& n, Visit visit) {
       if (m.run(j).reason != Stop::StepLimit) break;
       const std::string inner = point(j, m);
       const bool inner_repeat = inside_repeat(m);
+      std::vector<uint32_t> inner_active = code_in_progress(m, n.stack_from);
       m.interrupt(n.high.vector, n.high.priority);
       m.run(n.max_steps);
       if (!one({"low interrupt " + at + ", high " + inner + " of the low handler", true, true, true,
-                repeating || inner_repeat}))
+                repeating || inner_repeat, std::move(inner_active)}))
         return count;
     }
   }

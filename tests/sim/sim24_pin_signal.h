@@ -1,6 +1,7 @@
 // A pin's level as a signal, from the changes that a PinLog recorded: the
-// magnitude of its Fourier sum at a frequency and the strongest frequency
-// near one, so that a test finds the pitch of a tone a program played.
+// magnitude of its Fourier sum at a frequency, the amplitude of a tone there
+// and the strongest frequency near one, so that a test finds the pitch of a
+// tone a program played and that there is a tone at all.
 // Frequencies are in Hz of a chip whose instruction clock runs at XTAL / 2
 // MHz.
 #pragma once
@@ -33,6 +34,19 @@ inline PinSignal Signal_Of(const PinLog& log, Pin pin, uint64_t end, uint64_t fr
     return signal;
 }
 
+// The changes of the machine's own log of one pin, from the `first`-th on,
+// to `end` (the chip's cycles, which go on over every run).
+inline PinSignal Signal_Of(const std::vector<Machine::PinChange>& changes, uint64_t end, size_t first = 0)
+{
+    PinSignal signal;
+    for (size_t k = first; k < changes.size(); ++k) {
+        signal.Times.push_back(changes[k].cycle);
+        signal.Levels.push_back(changes[k].level ? 1 : -1);
+    }
+    signal.End = end;
+    return signal;
+}
+
 inline double Signal_Magnitude(const PinSignal& signal, double hz, double xtal)
 {
     const double omega = 2 * M_PI * hz * 2 / (xtal * 1e6);
@@ -44,6 +58,16 @@ inline double Signal_Magnitude(const PinSignal& signal, double hz, double xtal)
                (std::polar(1.0, -omega * to) - std::polar(1.0, -omega * from)) / std::complex<double>(0, -omega);
     }
     return std::abs(sum);
+}
+
+// The amplitude of the component at `hz`, in the units of the level (a pin
+// that follows a sine of amplitude A about its middle: A; a pin that changes
+// with no tone near hz: about 0). Over the signal's span from its first
+// change.
+inline double Signal_Amplitude(const PinSignal& signal, double hz, double xtal)
+{
+    if (signal.Times.empty() || signal.End <= signal.Times.front()) return 0;
+    return 2 * Signal_Magnitude(signal, hz, xtal) / static_cast<double>(signal.End - signal.Times.front());
 }
 
 // The frequency of the strongest component within 5 % of `near`.

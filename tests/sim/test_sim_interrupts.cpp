@@ -2,9 +2,11 @@
 // by DISI, DISICNT and the CPU priority, requests of several priorities,
 // REPEAT loops and divides that an interrupt comes into, and timer 1
 // counting its period into its handler through the vector table.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/sim/sim24_inject.h"
 #include "tests/sim/sim_test_support.h"
 
 namespace {
@@ -98,6 +100,52 @@ TEST(SimInterrupts, TheFrameIsPushedThePriorityRaisedAndRetfieReturns)
     EXPECT_EQ(m.w(5), 0x8000);
     EXPECT_EQ(m.w(15), sp);
     EXPECT_EQ(m.interrupts_taken(), 1u);
+}
+
+// The code under way at a point: the instruction there and the return
+// addresses on the stack above main's bottom, of the calls and of the code
+// an interrupt came into; nothing of main's own bottom or of data pushed
+// below it.
+TEST(SimInterrupts, TheCodeUnderWayHoldsTheCallsAndTheInterruptedCode)
+{
+    const std::string text = std::string(kInterruptHead) +
+                             "    .text\n"
+                             "__reset:\n"
+                             "    mov #0x1234,w0\n"
+                             "    push w0\n"
+                             "bottom:\n"
+                             "    rcall sub\n"
+                             "after_sub:\n"
+                             "1:  bra 1b\n"
+                             "sub:\n"
+                             "    nop\n"
+                             "in_sub:\n"
+                             "    nop\n"
+                             "in_sub_next:\n"
+                             "    return\n"
+                             "__INT0Interrupt:\n"
+                             "    rcall inner\n"
+                             "after_inner:\n"
+                             "    retfie\n"
+                             "inner:\n"
+                             "    nop\n"
+                             "in_inner:\n"
+                             "    return\n";
+    sim24::Machine m(Vectors_To_T1());
+    m.load_text(text, "under_way.s");
+    Run_To_Label(m, "bottom");
+    const uint16_t bottom = m.w(15);
+    Run_To_Label(m, "in_sub");
+    const auto at = [&](const char* label) { return static_cast<uint32_t>(m.symbol(label)); };
+    EXPECT_EQ(sim24::code_in_progress(m, bottom), (std::vector<uint32_t>{at("in_sub"), at("after_sub")}));
+    ASSERT_TRUE(m.interrupt(8, 3));
+    Run_To_Label(m, "in_inner");
+    const std::vector<uint32_t> inside = sim24::code_in_progress(m, bottom);
+    ASSERT_GE(inside.size(), 3u);
+    EXPECT_EQ(inside.front(), at("in_inner"));
+    for (const char* label : {"after_sub", "in_sub", "after_inner"})
+        EXPECT_NE(std::find(inside.begin(), inside.end(), at(label)), inside.end()) << label;
+    EXPECT_EQ(std::find(inside.begin(), inside.end(), 0x1234u), inside.end());
 }
 
 TEST(SimInterrupts, DisiAndTheCpuPriorityHoldARequestOff)
