@@ -58,9 +58,11 @@ __print:
     Mov.w #0,W5
 2:
     Add.w W6,W5,W0
+{page}
     Mov.w #tbloffset(Font_Table),W1
     Add.w W0,W1,W0
     tblrdl.b [W0],W0
+{clear}
 {modes}
     Rcall __KS0108_hSetPosition_
     Rcall __KS0108_hSendData_
@@ -73,7 +75,10 @@ __print:
     pop.d W0
     Return
 )",
-                        {{"modes", modes}});
+                        // The font is read at its page (see Library_Table_Page_Lines).
+                        {{"page", Library_Table_Page_Lines("Font_Table", "W1")},
+                         {"clear", Library_Table_Page_Clear()},
+                         {"modes", modes}});
 }
 
 void Write_Glcd_Cls()

@@ -12,6 +12,7 @@
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
+#include "compiler/library/string_forms.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
@@ -56,14 +57,16 @@ constexpr std::string_view ReadRamRestText = R"(
     Ze W0,W0
 )";
 
-// The mask of bit n into W3: read from the mask table with the page in
-// TBLPAG ...
+// The mask of bit n into W3: read from the mask table at the table's page
+// (see Library_Table_Page_Lines) ...
 constexpr std::string_view ReadRamMaskTableText = R"(
+{page}
     Mov.w #tbloffset(__read_RAM__mask__table__),W2
     Sl.w WREG0
     Ze W0,W0
     Add.w W2,W0,W2
     tblrdl.w [W2],W3
+{clear}
 )";
 
 // ... or, where the program reads the whole program memory, made by a
@@ -217,7 +220,11 @@ void Write_Pin_Number_Routines()
         if (LibraryRequests.read_RAM__byte_items == 1) Emit_Library_Text(ReadRamByteText);
         const bool shift = DeclareSettings.ACCESS_UPPER_64K == 1;
         Emit_Library_Text(ReadRamRestText);
-        Emit_Library_Text(shift ? ReadRamMaskShiftText : ReadRamMaskTableText);
+        if (shift)
+            Emit_Library_Text(ReadRamMaskShiftText);
+        else
+            Emit_String_Routine(ReadRamMaskTableText, {{"page", Library_Table_Page_Lines("__read_RAM__mask__table__", "W2")},
+                                                       {"clear", Library_Table_Page_Clear()}});
         Emit_Library_Text(ReadRamTailText);
         if (!shift) Emit_Library_Text(ReadRamMaskTableDataText);
     }

@@ -16,6 +16,10 @@ namespace {
 
 using namespace libtest;
 
+// The stack's start, in RAM on each device (the 33EP's RAM begins at
+// 0x1000, where its variables lie).
+constexpr uint16_t GlcdStack = 0x1A00;
+
 void Glcd_Declare_Settings(int busFirst)
 {
     TDeclareSettings& d = DeclareSettings;
@@ -29,7 +33,7 @@ void Glcd_Declare_Settings(int busFirst)
     d.LCD_RWPIN = {"PORTA", 0};
     d.LCD_CS1PIN = {"PORTA", 1};
     d.LCD_CS2PIN = {"PORTB", other + 1};
-    d.STACK_START_ADDRESS = 0x1000;
+    d.STACK_START_ADDRESS = GlcdStack;
 }
 
 sim24::Ks0108Pins Ks0108_Model_Pins(int busFirst)
@@ -286,25 +290,29 @@ protected:
     }
 
     // The library with every graphic routine, the script as lcd__script,
-    // the model attached; the script runs in one run.
+    // the model attached; the script runs in one run. `upper`: with the
+    // Declare of the upper 64K; `padded`: the library and the program's font
+    // above 0xFFFF.
     void Run(const std::string& script, int busFirst, double xtal, const std::string& device = "24FJ64GA002",
-             double busyUs = 2.0)
+             double busyUs = 2.0, bool upper = false, bool padded = false)
     {
         Reset_Library_State();
         ASSERT_TRUE(Load_Device(device));
         Glcd_Declare_Settings(busFirst);
         DeclareSettings.XTAL = xtal;
+        DeclareSettings.ACCESS_UPPER_64K = upper ? 1 : 0;
         Request_All();
         Write_Runtime_Library();
         ASSERT_EQ(Joined(MessageLines), "");
+        if (padded) Pad_Before_Library();
         Machine = std::make_unique<sim24::Machine>(
             Assemble_Library(Glcd_Program_Text() + "lcd__script:\n    mov.w #1,w0\n    mov.w w0,__osm\n" + script + "    return\n"));
         Display = std::make_unique<sim24::Ks0108Pair>(Ks0108_Model_Pins(busFirst), xtal, busyUs);
         Machine->attach(*Display);
-        Machine->set_w(15, 0x1000);
+        Machine->set_w(15, GlcdStack);
         const sim24::RunResult& result = Machine->call("lcd__script", 400000000);
         ASSERT_EQ(result.reason, sim24::Stop::Returned) << result.report();
-        EXPECT_EQ(Machine->w(15), 0x1000);
+        EXPECT_EQ(Machine->w(15), GlcdStack);
     }
 
     // Differences between the display and the host, at most a few.
@@ -618,6 +626,38 @@ TEST_F(GlcdRoutines, TextCursorClsAndPrintModes)
     EXPECT_EQ(Display->start_line(1), 0);
 }
 
+// Print reads the program's font at the font's page: on the 33EP512MU810
+// also with the library and the font above 0xFFFF behind tables of the
+// program, with and without the Declare of the upper 64K; without it TBLPAG
+// is back at page 0 after the text.
+TEST_F(GlcdRoutines, PrintReadsTheFontAtItsPage)
+{
+    struct TSetting {
+        const char* Device;
+        bool Upper, Padded;
+    };
+    const TSetting settings[] = {
+        {"24FJ64GA002", true, false}, {"33EP512MU810", false, false},
+        {"33EP512MU810", false, true}, {"33EP512MU810", true, true},
+    };
+    TScript s;
+    s.Print("Font@7~");
+    s.Cursor(2, 6);
+    s.Print(std::string(1, '\x80') + "z");
+    for (const TSetting& setting : settings) {
+        const std::string where = std::string(setting.Device) + (setting.Upper ? " upper" : "") +
+                                  (setting.Padded ? " padded" : "");
+        Run(s.Text, 0, 60, setting.Device, 2.0, setting.Upper, setting.Padded);
+        ASSERT_FALSE(HasFatalFailure()) << where;
+        ASSERT_EQ(Machine->symbol("font_table") > 0xFFFF, setting.Padded) << where;
+        EXPECT_EQ(Differences(s.Host), "") << where;
+        if (!setting.Upper) {
+            EXPECT_EQ(Machine->word("tblpag"), 0) << where;
+        }
+        EXPECT_EQ(Display->violations(), 0) << where;
+    }
+}
+
 TEST_F(GlcdRoutines, RegistersKeptAndCodeWriters)
 {
     // One call at a time, the registers marked before.
@@ -646,10 +686,10 @@ TEST_F(GlcdRoutines, RegistersKeptAndCodeWriters)
         std::array<uint16_t, 15> before{};
         for (int r = 0; r < 15; ++r)
             before[static_cast<size_t>(r)] = Machine->w(r);
-        Machine->set_w(15, 0x1000);
+        Machine->set_w(15, GlcdStack);
         const sim24::RunResult& result = Machine->call(c.Label, 50000000);
         ASSERT_EQ(result.reason, sim24::Stop::Returned) << c.Label << result.report();
-        EXPECT_EQ(Machine->w(15), 0x1000) << c.Label;
+        EXPECT_EQ(Machine->w(15), GlcdStack) << c.Label;
         for (int r : c.Kept)
             EXPECT_EQ(Machine->w(r), before[static_cast<size_t>(r)]) << c.Label << " W" << r;
     }

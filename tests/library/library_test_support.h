@@ -140,6 +140,15 @@ inline sim24::Machine Assemble_Library(const std::string& programText)
     return machine;
 }
 
+// Code memory before the library that puts it above 0xFFFF, as a program's
+// code tables can on a device whose code memory goes beyond 64K.
+inline void Pad_Before_Library()
+{
+    const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
+    ASSERT_NE(at, HeaderLines.end());
+    HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
+}
+
 // Instruction cycles of the 24F and 24H cores, counted while a routine runs
 // one instruction at a time: taken branches, calls and gotos 2, returns 3, a
 // skip 2 or 3, double-word moves and table reads 2, a REPEAT 1 and each run

@@ -101,14 +101,6 @@ using TPinSignal = sim24::PinSignal;
 
 constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
 
-// Code memory before the library that puts it above 0xFFFF.
-void Pad_Before_Library()
-{
-    const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
-    ASSERT_NE(at, HeaderLines.end());
-    HeaderLines.insert(at + 1, {"    .space 0x10000", "    .space 0x10000"});
-}
-
 // The whole library for the tones at an oscillator, assembled (`padded`:
 // above 0xFFFF).
 sim24::Machine Tone_Machine(double xtal, bool upper64k = false, const char* device = "24FJ64GA002", bool padded = false)
