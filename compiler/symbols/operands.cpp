@@ -370,6 +370,15 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
     op.BitOrLength = 0;
 }
 
+// One decimal digit or more, and nothing else.
+bool Is_Decimal_Digits(std::string_view text)
+{
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // Decimal digits only, of a value from 2^32 to 2^64 - 1.
 bool Is_Wide_Decimal(const std::string& text)
 {
@@ -468,8 +477,9 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     const auto baseFirst = static_cast<unsigned char>(base.empty() ? '\0' : base[0]);
-    // A literal that is no number ("12ABC", "$G") is refused, and read as before.
-    if (Is_Literal_Start(baseFirst)) Report_Malformed_Number(errorPass, base);
+    // A literal that is no number ("12ABC", "$G") is refused, and read as
+    // before; decimal digits alone are a number.
+    if (Is_Literal_Start(baseFirst) && !Is_Decimal_Digits(base)) Report_Malformed_Number(errorPass, base);
     if (partSuffix) {
         if (Is_Literal_Start(baseFirst))
             Resolve_Constant_Part(reportFlag, errorPass, text, prefix, base, suffix);
@@ -636,9 +646,19 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
 
 bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name) { return Load_Named_Var(reportFlag, 3, name); }
 
+uint32_t Number_Text_Value(const std::string& text)
+{
+    if (!Is_Decimal_Digits(text))
+        return Text_To_Value(text);
+    uint32_t value = 0;
+    for (const char c : text)
+        value = value * 10u + static_cast<uint32_t>(c - '0');
+    return value;
+}
+
 uint32_t Apply_Constant_Prefix(char prefix, const std::string& text)
 {
-    const uint32_t v = Text_To_Value(text);
+    const uint32_t v = Number_Text_Value(text);
     if (prefix != '-' && prefix != '~')
         return v;
     const bool negate = prefix == '-';

@@ -41,6 +41,9 @@ void Report_Dropped_Sign();
 bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text);
 bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name);   // errors in pass 3
 
+// Text_To_Value of a number's text; decimal digits alone (the usual case)
+// are read without the tests for the other forms.
+uint32_t Number_Text_Value(const std::string& text);
 // The value of a numeric text, negated ("-") or complemented ("~") at its own
 // width (8, 16 or 32 bits); any other prefix character (or NUL) keeps it.
 uint32_t Apply_Constant_Prefix(char prefix, const std::string& text);

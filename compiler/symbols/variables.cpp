@@ -301,6 +301,7 @@ void Restore_Operand_Signs(const std::vector<TOperandSign>& signs)
 std::vector<TOperandSign> Operand_Signs_Now()
 {
     std::vector<TOperandSign> now;
+    now.reserve(StatementOperandSigns.size());
     for (const TOperandSign& s : StatementOperandSigns)
         if (const SymbolTable* entry = Find_Var_Entry(s.Name)) now.push_back({s.Name, entry->SignWord});
     return now;
