@@ -595,21 +595,11 @@ void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& t
     ItemText = std::move(savedItem);
 }
 
-bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
+int32_t Find_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
 {
-    TOperand& op = CurrentOperand;
     NamedKeyIndex.Looked = false;
-    if (!text.empty() && text[0] == '[') {
-        op.TypeCode = tcWord;
-        op.BitOrLength = 0;
-        op.Area = 0;
-        op.Name = text;
-        op.AsmText = text;
-        op.Kind = ekScalar;
-        op.IsSigned = 0;
-        op.IsByRef = 0;
-        return true;
-    }
+    if (!text.empty() && text[0] == '[')
+        return IndirectNamedVar;
     const bool signedText = !text.empty() && (text[0] == '-' || text[0] == '~');
     // A name of other than one character is its own key.
     std::string formed;
@@ -626,12 +616,12 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
         local += key;
         const int32_t index = Mark_Used_Find_Var_Index(local);
         if (index >= 0)
-            return Load_Var_Entry(index);
+            return index;
     }
     const int32_t index = Mark_Used_Find_Var_Index(key);
     NamedKeyIndex = {!signedText, index};
     if (index >= 0)
-        return Load_Var_Entry(index);
+        return index;
 
     if (reportFlag == 1) {
         if (key == "_CPROC_") {
@@ -641,7 +631,25 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
             Report_Error(errorPass, msgOwnText, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
         }
     }
-    return false;
+    return -1;
+}
+
+bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
+{
+    const int32_t index = Find_Named_Var(reportFlag, errorPass, text);
+    if (index == IndirectNamedVar) {
+        TOperand& op = CurrentOperand;
+        op.TypeCode = tcWord;
+        op.BitOrLength = 0;
+        op.Area = 0;
+        op.Name = text;
+        op.AsmText = text;
+        op.Kind = ekScalar;
+        op.IsSigned = 0;
+        op.IsByRef = 0;
+        return true;
+    }
+    return index >= 0 && Load_Var_Entry(index);
 }
 
 bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name) { return Load_Named_Var(reportFlag, 3, name); }

@@ -203,13 +203,21 @@ bool Load_Var_Entry(int32_t index)
     const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
     CurrentOperand.Name = entry.Name;
     CurrentOperand.AsmText = entry.AsmName;
-    CurrentOperand.Address = entry.Address;
     CurrentOperand.TypeCode = static_cast<uint8_t>(entry.TypeCode);
     CurrentOperand.BitOrLength = entry.BitOrLength;
+    CurrentOperand.IsSigned = entry.IsSigned;
+    return Load_Var_Entry_Place(index);
+}
+
+bool Load_Var_Entry_Place(int32_t index)
+{
+    if (!Index_In_Table(index))
+        return false;
+    const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
+    CurrentOperand.Address = entry.Address;
     CurrentOperand.Kind = static_cast<uint8_t>(entry.Kind);
     CurrentOperand.Area = entry.Area;
     CurrentOperand.IsHead = entry.IsHead;
-    CurrentOperand.IsSigned = entry.IsSigned;
     CurrentOperand.IsLocal = entry.IsLocal;
     CurrentOperand.IsByRef = entry.IsByRef;
     CurrentOperand.Used = entry.Used;

@@ -198,6 +198,9 @@ void Raise_Operand_Address();
 
 // ---- By index --------------------------------------------------------------
 bool Load_Var_Entry(int32_t index);
+// The fields of Load_Var_Entry but the name, text, type, length and sign:
+// the entry's address, kind, area and marks.
+bool Load_Var_Entry_Place(int32_t index);
 int32_t Get_Var_Address_At(int32_t index);
 bool Set_Var_Address_At(int32_t index, int32_t address);
 
