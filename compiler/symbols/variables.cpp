@@ -315,6 +315,13 @@ std::vector<TOperandSign> Operand_Signs_Now()
     return now;
 }
 
+bool Operand_Signs_Under_Own_Keys()
+{
+    for (const TOperandSign& s : StatementOperandSigns)
+        if (s.Name.size() == 1) return false;
+    return true;
+}
+
 void Return_Operand_Signs(const std::vector<TOperandSign>& signs)
 {
     for (const TOperandSign& s : signs) Set_Var_Sign(s.Name, s.SignWord);
