@@ -87,7 +87,8 @@ TDispatchEntry Call_Entry(std::string_view unit, std::string_view signature, TDi
 {
     TDispatchEntry entry;
     entry.Form = form;
-    entry.Member = std::string(unit) + "_" + std::string(signature);
+    entry.Member.reserve(unit.size() + 1 + signature.size());
+    entry.Member.append(unit).append(1, '_').append(signature);
     return entry;
 }
 

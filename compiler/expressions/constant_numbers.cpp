@@ -2,6 +2,7 @@
 
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
+#include "compiler/symbols/operands.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int64_t Wrapped_Number(int64_t value)
 
 int64_t Constant_Number(const std::string& text)
 {
-    const uint32_t pattern = Text_To_Value(text);
+    const uint32_t pattern = Number_Text_Value(text);
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos || text[first] != '-') return pattern;
     return -static_cast<int64_t>(0u - pattern);

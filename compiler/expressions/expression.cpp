@@ -347,11 +347,17 @@ void Compile_Parenthesised()
     PendingSign = ' ';
 }
 
+bool Takes_Function_Name(const std::string& name);
+
 void Compile_Name()
 {
     Read_Item_Name();
     const std::string name = ItemText;
-    if (Keep_Operand_Signs_Around([&] { return Compile_Function_In_Expression(name); })) {
+    // A name that no function has is turned away by the function compile
+    // with nothing done: the signs kept around it would be put back as they
+    // are, by look-ups that change nothing else.
+    const bool mayBeFunction = Takes_Function_Name(name) || !Operand_Signs_Under_Own_Keys();
+    if (mayBeFunction && Keep_Operand_Signs_Around([&] { return Compile_Function_In_Expression(name); })) {
         const bool negated = PendingSign == '-' && Negate_Integer_Function_Result();
         if (!negated && (PendingSign == '-' || PendingSign == '~') && ParsedOperandType != tcIntConst)
             Sign_Into_Temporary(PendingSign);
@@ -491,6 +497,13 @@ const TFunctionOperand* Find_Function_Operand(std::string_view name)
     static const auto rows = Index_Rows_By_Name(Function_Operands);
     const auto found = rows.find(name);
     return found == rows.end() ? nullptr : found->second;
+}
+
+// The names that Compile_Function_In_Expression compiles; it returns false
+// at once for any other.
+bool Takes_Function_Name(const std::string& name)
+{
+    return name == "_CPROC_" || name == "SIZEOF" || Find_Function_Operand(name) != nullptr;
 }
 
 // The row's types for the current target (and for CREAD and LREAD, for the

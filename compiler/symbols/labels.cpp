@@ -139,10 +139,36 @@ static std::string_view Procedure_Label_Key(std::string_view name, std::string& 
     return local;
 }
 
+// The letter as Label_Key_View spells it (upper case when asked), for the
+// key test below.
+static unsigned char Key_Letter(char c, bool upper)
+{
+    return static_cast<unsigned char>(upper && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// Whether the key of the name (upper-cased when asked), or beside it the
+// name that Procedure_Label_Key forms of that key, may be a label's, told
+// from their lengths and outer letters alone: false only where neither is
+// found. The label index has followed the table.
+static bool May_Be_Label_Key(std::string_view name, bool upper)
+{
+    const size_t size = name.size();
+    const unsigned char back = size == 0 ? '\0' : Key_Letter(name.back(), upper);
+    if (LabelIndex.May_Hold(size, size == 0 ? '\0' : Key_Letter(name.front(), upper), back))
+        return true;
+    if (InProcedure != 1)
+        return LabelIndex.May_Hold(0, '\0', '\0');
+    const unsigned char procFront = CurrentProcKey.empty() ? '_' : static_cast<unsigned char>(CurrentProcKey[0]);
+    return LabelIndex.May_Hold(CurrentProcKey.size() + 1 + size, procFront, size == 0 ? '_' : back);
+}
+
 // The look-up of Find_Label_Index for a key already upper-cased.
 static int32_t Find_Label_Key(std::string_view name)
 {
     try {
+        LabelIndex.Follow_Table(LabelList);
+        if (!May_Be_Label_Key(name, false))
+            return -1;
         static std::string local;
         return LabelIndex.Find_Earlier(LabelList, name, Procedure_Label_Key(name, local));
     } catch (const std::exception&) {
@@ -280,6 +306,13 @@ int32_t Declared_Label_Of(const std::string& first, const std::string& second)
         return 0;
     const std::string_view one = Declared_Label_Text(first);
     const std::string_view other = Declared_Label_Text(second);
+    try {
+        LabelIndex.Follow_Table(LabelList);
+        if (!May_Be_Label_Key(one, true) && !May_Be_Label_Key(other, true))
+            return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
     static std::string upperOne, upperOther;
     const std::string_view keyOne = Label_Key_View(one, upperOne);
     const std::string_view keyOther = Label_Key_View(other, upperOther);

@@ -46,6 +46,18 @@ public:
         return {Earlier_Indexed(first, second), Earlier_Indexed(third, fourth)};
     }
 
+    // Brings the index up to the table, as every look-up does first.
+    void Follow_Table(const std::vector<TRecord>& table) { Follow(table); }
+
+    // Whether a name of that length and first and last letter may be in the
+    // table as it was last followed: false only where Find gives -1 for
+    // every such name, with no name formed or hashed.
+    bool May_Hold(size_t size, unsigned char front, unsigned char back) const
+    {
+        const size_t bit = Present_Bit(size, front, back);
+        return !Slots.empty() && (Present[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+
     void Reset()
     {
         Slots.clear();
@@ -59,13 +71,17 @@ public:
     }
 
 private:
+    static size_t Present_Bit(size_t size, unsigned char front, unsigned char back)
+    {
+        return size == 0 ? 0 : (size * 131 + front * 31 + back) & 255;
+    }
+
     static size_t Present_Bit(std::string_view name)
     {
         if (name.empty())
             return 0;
-        const auto front = static_cast<unsigned char>(name.front());
-        const auto back = static_cast<unsigned char>(name.back());
-        return (name.size() * 131 + front * 31 + back) & 255;
+        return Present_Bit(name.size(), static_cast<unsigned char>(name.front()),
+                           static_cast<unsigned char>(name.back()));
     }
 
     bool May_Be_Present(std::string_view name) const

@@ -370,6 +370,15 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
     op.BitOrLength = 0;
 }
 
+// One decimal digit or more, and nothing else.
+bool Is_Decimal_Digits(std::string_view text)
+{
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // Decimal digits only, of a value from 2^32 to 2^64 - 1.
 bool Is_Wide_Decimal(const std::string& text)
 {
@@ -468,8 +477,9 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     const auto baseFirst = static_cast<unsigned char>(base.empty() ? '\0' : base[0]);
-    // A literal that is no number ("12ABC", "$G") is refused, and read as before.
-    if (Is_Literal_Start(baseFirst)) Report_Malformed_Number(errorPass, base);
+    // A literal that is no number ("12ABC", "$G") is refused, and read as
+    // before; decimal digits alone are a number.
+    if (Is_Literal_Start(baseFirst) && !Is_Decimal_Digits(base)) Report_Malformed_Number(errorPass, base);
     if (partSuffix) {
         if (Is_Literal_Start(baseFirst))
             Resolve_Constant_Part(reportFlag, errorPass, text, prefix, base, suffix);
@@ -585,21 +595,11 @@ void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& t
     ItemText = std::move(savedItem);
 }
 
-bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
+int32_t Find_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
 {
-    TOperand& op = CurrentOperand;
     NamedKeyIndex.Looked = false;
-    if (!text.empty() && text[0] == '[') {
-        op.TypeCode = tcWord;
-        op.BitOrLength = 0;
-        op.Area = 0;
-        op.Name = text;
-        op.AsmText = text;
-        op.Kind = ekScalar;
-        op.IsSigned = 0;
-        op.IsByRef = 0;
-        return true;
-    }
+    if (!text.empty() && text[0] == '[')
+        return IndirectNamedVar;
     const bool signedText = !text.empty() && (text[0] == '-' || text[0] == '~');
     // A name of other than one character is its own key.
     std::string formed;
@@ -616,12 +616,12 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
         local += key;
         const int32_t index = Mark_Used_Find_Var_Index(local);
         if (index >= 0)
-            return Load_Var_Entry(index);
+            return index;
     }
     const int32_t index = Mark_Used_Find_Var_Index(key);
     NamedKeyIndex = {!signedText, index};
     if (index >= 0)
-        return Load_Var_Entry(index);
+        return index;
 
     if (reportFlag == 1) {
         if (key == "_CPROC_") {
@@ -631,14 +631,42 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
             Report_Error(errorPass, msgOwnText, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
         }
     }
-    return false;
+    return -1;
+}
+
+bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
+{
+    const int32_t index = Find_Named_Var(reportFlag, errorPass, text);
+    if (index == IndirectNamedVar) {
+        TOperand& op = CurrentOperand;
+        op.TypeCode = tcWord;
+        op.BitOrLength = 0;
+        op.Area = 0;
+        op.Name = text;
+        op.AsmText = text;
+        op.Kind = ekScalar;
+        op.IsSigned = 0;
+        op.IsByRef = 0;
+        return true;
+    }
+    return index >= 0 && Load_Var_Entry(index);
 }
 
 bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name) { return Load_Named_Var(reportFlag, 3, name); }
 
+uint32_t Number_Text_Value(const std::string& text)
+{
+    if (!Is_Decimal_Digits(text))
+        return Text_To_Value(text);
+    uint32_t value = 0;
+    for (const char c : text)
+        value = value * 10u + static_cast<uint32_t>(c - '0');
+    return value;
+}
+
 uint32_t Apply_Constant_Prefix(char prefix, const std::string& text)
 {
-    const uint32_t v = Text_To_Value(text);
+    const uint32_t v = Number_Text_Value(text);
     if (prefix != '-' && prefix != '~')
         return v;
     const bool negate = prefix == '-';

@@ -39,8 +39,16 @@ void Report_Dropped_Sign();
 // form or a known name (its entry then in CurrentOperand); false otherwise,
 // CurrentOperand unchanged, with the not-found report when reportFlag is 1.
 bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text);
+// The look-up of Load_Named_Var without the load: the index of the entry it
+// loads (marked used), IndirectNamedVar for an indirect form, or -1 (with
+// the not-found report when reportFlag is 1).
+constexpr int32_t IndirectNamedVar = -2;
+int32_t Find_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text);
 bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name);   // errors in pass 3
 
+// Text_To_Value of a number's text; decimal digits alone (the usual case)
+// are read without the tests for the other forms.
+uint32_t Number_Text_Value(const std::string& text);
 // The value of a numeric text, negated ("-") or complemented ("~") at its own
 // width (8, 16 or 32 bits); any other prefix character (or NUL) keeps it.
 uint32_t Apply_Constant_Prefix(char prefix, const std::string& text);

@@ -134,11 +134,20 @@ bool Refuse_Parameter(const std::string& key, const std::string& spelling)
 
 void Declare_System_Var(const std::string& name)
 {
-    const TOperandKeeper keeper;
-    CurrentOperand.AsmText = name;
     if (Is_System_Var_Name(name))
         Note_Handler_System_Var(CurrentInterruptVector, name);
-    if (!Lookup_Named_Var(0, name))
+    // A known name is looked up as Lookup_Named_Var does; of its entry only
+    // the fields that the keeper would not put back are loaded.
+    const int32_t index = Find_Named_Var(0, 3, name);
+    if (index >= 0) {
+        Load_Var_Entry_Place(index);
+        return;
+    }
+    const TOperandKeeper keeper;
+    CurrentOperand.AsmText = name;
+    if (index == IndirectNamedVar)
+        Load_Named_Var(0, 3, name);
+    else
         Add_System_Word(name);
 }
 

@@ -203,13 +203,21 @@ bool Load_Var_Entry(int32_t index)
     const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
     CurrentOperand.Name = entry.Name;
     CurrentOperand.AsmText = entry.AsmName;
-    CurrentOperand.Address = entry.Address;
     CurrentOperand.TypeCode = static_cast<uint8_t>(entry.TypeCode);
     CurrentOperand.BitOrLength = entry.BitOrLength;
+    CurrentOperand.IsSigned = entry.IsSigned;
+    return Load_Var_Entry_Place(index);
+}
+
+bool Load_Var_Entry_Place(int32_t index)
+{
+    if (!Index_In_Table(index))
+        return false;
+    const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
+    CurrentOperand.Address = entry.Address;
     CurrentOperand.Kind = static_cast<uint8_t>(entry.Kind);
     CurrentOperand.Area = entry.Area;
     CurrentOperand.IsHead = entry.IsHead;
-    CurrentOperand.IsSigned = entry.IsSigned;
     CurrentOperand.IsLocal = entry.IsLocal;
     CurrentOperand.IsByRef = entry.IsByRef;
     CurrentOperand.Used = entry.Used;
@@ -301,9 +309,17 @@ void Restore_Operand_Signs(const std::vector<TOperandSign>& signs)
 std::vector<TOperandSign> Operand_Signs_Now()
 {
     std::vector<TOperandSign> now;
+    now.reserve(StatementOperandSigns.size());
     for (const TOperandSign& s : StatementOperandSigns)
         if (const SymbolTable* entry = Find_Var_Entry(s.Name)) now.push_back({s.Name, entry->SignWord});
     return now;
+}
+
+bool Operand_Signs_Under_Own_Keys()
+{
+    for (const TOperandSign& s : StatementOperandSigns)
+        if (s.Name.size() == 1) return false;
+    return true;
 }
 
 void Return_Operand_Signs(const std::vector<TOperandSign>& signs)

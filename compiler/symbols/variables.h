@@ -198,6 +198,9 @@ void Raise_Operand_Address();
 
 // ---- By index --------------------------------------------------------------
 bool Load_Var_Entry(int32_t index);
+// The fields of Load_Var_Entry but the name, text, type, length and sign:
+// the entry's address, kind, area and marks.
+bool Load_Var_Entry_Place(int32_t index);
 int32_t Get_Var_Address_At(int32_t index);
 bool Set_Var_Address_At(int32_t index, int32_t address);
 
@@ -249,6 +252,10 @@ void Restore_Operand_Signs(const std::vector<TOperandSign>& signs);
 // such a compile between the two.
 std::vector<TOperandSign> Operand_Signs_Now();
 void Return_Operand_Signs(const std::vector<TOperandSign>& signs);
+// Whether every name of the statement's kept signs is looked up as it is:
+// none of one character, whose look-up may note the one-letter key's
+// spelling.
+bool Operand_Signs_Under_Own_Keys();
 template <class TCompile> bool Keep_Operand_Signs_Around(TCompile compile)
 {
     const std::vector<TOperandSign> signs = Operand_Signs_Now();

@@ -45,8 +45,16 @@ TEST(NameIndexTest, AnswersAsAWalkWhileTheTableGrowsAndIsReplaced)
         table.push_back({Name_For(i)});
         probes.push_back(Name_For(i * 7 + 3));
         if (i % 97 == 0 || i < 70) {
-            for (const std::string& probe : probes)
+            for (const std::string& probe : probes) {
                 ASSERT_EQ(index.Find(table, probe), Walk_Find(table, probe)) << i << " " << probe;
+                // The test of length and outer letters turns no name away
+                // that a record has.
+                const auto front = static_cast<unsigned char>(probe.empty() ? '\0' : probe.front());
+                const auto back = static_cast<unsigned char>(probe.empty() ? '\0' : probe.back());
+                if (Walk_Find(table, probe) >= 0) {
+                    ASSERT_TRUE(index.May_Hold(probe.size(), front, back)) << i << " " << probe;
+                }
+            }
         }
     }
     for (const std::string& probe : probes)

@@ -1,3 +1,4 @@
+#include "compiler/text/literals.h"
 #include "compiler/text/text_functions.h"
 #include "symbols_state.h"
 
@@ -265,6 +266,16 @@ TEST_F(OperandsTest, ConstantPrefixes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Apply_Constant_Prefix(c.Prefix, c.Text), c.Value) << c.Prefix << c.Text;
+}
+
+// Decimal digits read in place give Text_To_Value's number, wrapped beyond
+// 32 bits as it wraps; every other form is Text_To_Value's own.
+TEST_F(OperandsTest, NumberTextValueAnswersAsTextToValue)
+{
+    PassNumber = 3;
+    for (const std::string text : {"0", "7", "00012", "65535", "4294967295", "4294967296", "99999999999999999999",
+                                   "$FF", "%101", "0X1F", "0B11", "1.5E2", "12.75", "-5", " 5", "", "3E38"})
+        EXPECT_EQ(Number_Text_Value(text), Text_To_Value(text)) << text;
 }
 
 TEST_F(OperandsTest, DuplicateChecks)
