@@ -37,22 +37,13 @@ constexpr std::array<bool, 256> Name_Chars = [] {
 }();
 bool Is_Name_Char(char c) { return Name_Chars[static_cast<unsigned char>(c)]; }
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // The statement of a line without its comment and the labels in front of it.
 std::string_view Statement_Of(std::string_view line)
 {
-    std::string_view text = Trimmed(line);
+    std::string_view text = Trimmed_View(line);
     for (size_t i = Find_Either_Character(text, '"', ';'); i != std::string_view::npos;) {
         if (text[i] == ';') {
-            text = Trimmed(text.substr(0, i));
+            text = Trimmed_View(text.substr(0, i));
             break;
         }
         // A semicolon inside a quoted text begins no comment.
@@ -67,7 +58,7 @@ std::string_view Statement_Of(std::string_view line)
             ++end;
         if (end == 0 || end >= text.size() || text[end] != ':')
             return text;
-        text = Trimmed(text.substr(end + 1));
+        text = Trimmed_View(text.substr(end + 1));
     }
 }
 
@@ -121,7 +112,7 @@ bool Is_Computed_Branch(std::string_view word, std::string_view statement)
 {
     if (word != "bra")
         return false;
-    return Is_Register(Lower_Ascii(Trimmed(statement.substr(3))));
+    return Is_Register(Lower_Ascii(Trimmed_View(statement.substr(3))));
 }
 
 } // namespace
@@ -235,11 +226,11 @@ uint32_t Split_Code_Sections()
         if (word[0] == '.') {
             read.Kind = TLineKind::Directive;
             if (word == ".equ" || word == ".set") {
-                std::string_view rest = Trimmed(statement.substr(word.size()));
+                std::string_view rest = Trimmed_View(statement.substr(word.size()));
                 equates.push_back(Lower_Ascii(First_Word(rest)));
             }
         } else if (const size_t equals = statement.find('='); equals != std::string_view::npos) {
-            equates.push_back(Lower_Ascii(Trimmed(statement.substr(0, equals))));
+            equates.push_back(Lower_Ascii(Trimmed_View(statement.substr(0, equals))));
         } else {
             read.Kind = TLineKind::Instruction;
         }
@@ -261,7 +252,7 @@ uint32_t Split_Code_Sections()
     std::string macro;                   // the macro whose definition the lines are in
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         const std::string& line = AsmLines[index];
-        const std::string_view trimmed = Trimmed(line);
+        const std::string_view trimmed = Trimmed_View(line);
         const bool comment = !trimmed.empty() && trimmed.front() == ';';
         if (comment && trimmed.find("mkr$") != std::string_view::npos) {
             if (!inAsm && macro.empty() && !afterSkip && !inTable) {
@@ -281,7 +272,7 @@ uint32_t Split_Code_Sections()
         const bool directive = kind == TLineKind::Directive;
         uint32_t count = 0;
         if (directive && word == ".macro") {
-            macro = Lower_Ascii(First_Word(Trimmed(statement.substr(word.size()))));
+            macro = Lower_Ascii(First_Word(Trimmed_View(statement.substr(word.size()))));
             macroReferences[macro] = 0;
         } else if (directive && (word == ".endm" || word == ".endmacro")) {
             macro.clear();

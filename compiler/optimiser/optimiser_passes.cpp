@@ -413,16 +413,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> Inverse_
     {"geu", "ltu"}, {"ltu", "geu"}, {"gtu", "leu"}, {"leu", "gtu"},
 }};
 
-// The text without the blanks and control characters at its ends.
-std::string_view Trimmed_Branch_Text(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // A relative branch in the line: its condition (empty for none) and its
 // label; false for any other line, and for a branch through a register, to
 // a local label ("1f") or to an address ("$ - 2").
@@ -436,8 +426,8 @@ bool Read_Relative_Branch(std::string_view line, std::string& condition, std::st
         rest = line.substr(cursor.Column);
     const size_t comma = rest.find(',');
     condition = comma == std::string_view::npos ? std::string()
-                                                : Lower_Ascii(Trimmed_Branch_Text(rest.substr(0, comma)));
-    label.assign(Trimmed_Branch_Text(comma == std::string_view::npos ? rest : rest.substr(comma + 1)));
+                                                : Lower_Ascii(Trimmed_View(rest.substr(0, comma)));
+    label.assign(Trimmed_View(comma == std::string_view::npos ? rest : rest.substr(comma + 1)));
     // A working register has two or three characters.
     if (label.empty() || (label.size() <= 3 && Is_Work_Register(Lower_Ascii(label))) ||
         label.find_first_of(" \t$+-();") != std::string::npos)

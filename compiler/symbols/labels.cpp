@@ -282,11 +282,7 @@ static bool May_Name_Label(const std::string& trimmed)
 // empty for a name that cannot be a label's (empty, or a "$" address).
 static std::string_view Declared_Label_Text(const std::string& name)
 {
-    std::string_view trimmed = name;
-    while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= ' ')
-        trimmed.remove_prefix(1);
-    while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= ' ')
-        trimmed.remove_suffix(1);
+    const std::string_view trimmed = Trimmed_View(name);
     if (!trimmed.empty() && trimmed[0] == '$')
         return {};
     return trimmed;
