@@ -92,12 +92,17 @@ TAsmFields Read_Asm_Fields(std::string_view line)
     TAsmCursor cursor{line};
     TAsmFields fields;
     fields.Mnemonic = cursor.Field();
+    Read_Asm_Operands(cursor, fields);
+    return fields;
+}
+
+void Read_Asm_Operands(TAsmCursor& cursor, TAsmFields& fields)
+{
     fields.S = cursor.Field();
     cursor.Skip_Blanks();
     ++cursor.Column;
     fields.D = cursor.Field();
     fields.ThirdOperand = cursor.Skip_Blanks() == ',';
-    return fields;
 }
 
 namespace {

@@ -42,6 +42,8 @@ struct TAsmFields {
     bool ThirdOperand = false;
 };
 TAsmFields Read_Asm_Fields(std::string_view line);
+// The operands of fields from the cursor on, which stands after the mnemonic.
+void Read_Asm_Operands(TAsmCursor& cursor, TAsmFields& fields);
 
 // The position of the first of the two characters in the text at or after
 // `from`, npos when it holds neither.

@@ -245,14 +245,8 @@ void Read_Peephole_Lines()
         // calls that a walk follows, are kept; any other line's are read
         // again when a walk asks for them.
         line.OperandsKept = line.Code != 0 || line.Walk == TWalkKind::Jump || line.Walk == TWalkKind::Call;
-        if (line.OperandsKept) {
-            // The operands after the mnemonic, as Read_Asm_Fields reads them.
-            fields.S = fieldCursor.Field();
-            fieldCursor.Skip_Blanks();
-            ++fieldCursor.Column;
-            fields.D = fieldCursor.Field();
-            fields.ThirdOperand = fieldCursor.Skip_Blanks() == ',';
-        }
+        if (line.OperandsKept)
+            Read_Asm_Operands(fieldCursor, fields);
         if (!line.Long) {
             const auto place = [&](std::string_view field, size_t at) {
                 line.Places[at] = static_cast<uint16_t>(field.data() - text.data());
